@@ -1,0 +1,3 @@
+#include "core/Config.h"
+
+void loadConfigurationValues(const std::string& /*section*/) {}

@@ -1,0 +1,49 @@
+#include "core/Exports.h"
+
+#include "core/Config.h"
+#include "core/FrameLoop.h"
+#include "core/Lifecycle.h"
+#include "engine/Host.h"
+
+extern "C" {
+unsigned char linkVersion[4] = {3, 0, 0, 0};
+
+// Every callback gives its fixed result; the work needs a loaded module and
+// an engine behind the door.
+static bool ready() { return moduleLoaded() && hostBound(); }
+
+bool onStartup(char* pluginName) {
+    if (!ready()) return true;
+    loadConfigurationValues(pluginName != nullptr ? pluginName : "");
+    return true;
+}
+
+void onInitFinished() {
+    if (ready()) initFinished();
+}
+
+void onInitTitleScreen() {
+    if (ready()) initTitleScreen();
+}
+
+void onFrame(int32_t scene) {
+    if (ready()) runFrame(scene);
+}
+
+bool onComment(const char* /*text*/, const ParsedComment* /*parsed*/) { return true; }
+
+bool onDoBattlerAction(Battler* /*battler*/, bool /*firstTry*/) { return true; }
+
+bool onBattlerActionDone(Battler* /*battler*/, bool /*success*/) { return true; }
+
+bool onBattlerDrawn(Battler* /*battler*/, bool /*isMonster*/, int32_t /*id*/) { return true; }
+
+bool onBattleStatusWindowDrawn(int32_t /*x*/, int32_t /*selection*/, bool /*selActive*/,
+                               bool /*isTargetSelection*/, bool /*isVisible*/) {
+    return true;
+}
+
+void onExit() {
+    if (ready()) exitModule();
+}
+}

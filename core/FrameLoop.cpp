@@ -1,0 +1,3 @@
+#include "core/FrameLoop.h"
+
+void runFrame(int32_t /*scene*/) {}

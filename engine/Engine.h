@@ -1,0 +1,156 @@
+// Access to the engine's objects through the references taken at load, the
+// engine's array and list rules, and the module's small game-state queries.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/Host.h"
+
+HostObjects& hostObjects();
+
+// Every accessor reads the engine's reference anew.
+inline GameSystem* gameSystem() { return *hostObjects().gameSystem; }
+inline Party* party() { return *hostObjects().party; }
+inline Screen* screen() { return *hostObjects().screen; }
+inline Input* inputState() { return *hostObjects().inputState; }
+inline BattleScene* battleScene() { return *hostObjects().battleScene; }
+inline MenuScene* menuScene() { return *hostObjects().menuScene; }
+inline ShopScene* shopScene() { return *hostObjects().shopScene; }
+inline StatusWindowState* statusWindowState() { return *hostObjects().statusWindowState; }
+inline CurrentMap* currentMap() { return *hostObjects().currentMap; }
+inline MapTree* mapTree() { return *hostObjects().mapTree; }
+inline CurrentMapInfo* currentMapInfo() { return *hostObjects().currentMapInfo; }
+inline MapPlayer* mapPlayer() { return *hostObjects().mapPlayer; }
+inline SystemGraphic* systemGraphic() { return gameSystem()->systemGraphic; }
+inline Canvas* screenCanvas() { return screen()->canvas; }
+
+// ---- engine arrays ---------------------------------------------------------
+// Growth past the end through the engine's heap to exactly the accessed
+// entry; the new entries take the array's default.
+template <class T>
+void growDArray(DArray<T>& array, int32_t newSize, T fill) {
+    reallocBlock(reinterpret_cast<void**>(&array.entries), static_cast<uint32_t>(newSize) * sizeof(T));
+    for (int32_t i = array.size; i < newSize; ++i) array.entries[i] = fill;
+    array.size = newSize;
+}
+
+// A cell that stands in for an index below an array's base: it reads the
+// default and a write to it is lost at the next such access.
+template <class T>
+T& belowBaseCell(T fill) {
+    static T cell;
+    cell = fill;
+    return cell;
+}
+
+// Entry of a 1-based array by id, growing the array when id is past its end.
+template <class T>
+T& arrayEntry(DArray<T>& array, int32_t id, T fill = T{}) {
+    if (id < 1) return belowBaseCell<T>(fill);
+    if (id > array.size) growDArray(array, id, fill);
+    return array.entries[id - 1];
+}
+
+// Entry of a 0-based array by index, growing it when index is past its end.
+template <class T>
+T& arrayEntryFromZero(DArray<T>& array, int32_t index, T fill = T{}) {
+    if (index < 0) return belowBaseCell<T>(fill);
+    if (index >= array.size) growDArray(array, index + 1, fill);
+    return array.entries[index];
+}
+
+// Bounded read of a 1-based array that never grows it.
+template <class T>
+T arrayPeek(const DArray<T>& array, int32_t id, T fill = T{}) {
+    if (id < 1 || id > array.size || array.entries == nullptr) return fill;
+    return array.entries[id - 1];
+}
+
+// Bounded read of a 0-based array that never grows it.
+template <class T>
+T arrayPeekFromZero(const DArray<T>& array, int32_t index, T fill = T{}) {
+    if (index < 0 || index >= array.size || array.entries == nullptr) return fill;
+    return array.entries[index];
+}
+
+// Rank arrays of monster templates default to rank C.
+constexpr uint8_t kDefaultRank = 2;
+
+// ---- engine lists ----------------------------------------------------------
+inline int32_t listCount(const HostList* holder) {
+    return holder != nullptr && holder->list != nullptr ? holder->list->count : 0;
+}
+
+template <class R>
+R* recordOf(HostList* holder, int32_t id) {
+    if (holder == nullptr || id < 1) return nullptr;
+    return static_cast<R*>(recordById(holder, id));
+}
+
+inline ItemRecord* itemRecord(int32_t id) { return recordOf<ItemRecord>(*hostObjects().itemDatabase, id); }
+inline SkillRecord* skillRecord(int32_t id) { return recordOf<SkillRecord>(*hostObjects().skillDatabase, id); }
+inline ConditionRecord* conditionRecord(int32_t id) {
+    return recordOf<ConditionRecord>(*hostObjects().conditionDatabase, id);
+}
+inline AttributeRecord* attributeRecord(int32_t id) {
+    return recordOf<AttributeRecord>(*hostObjects().attributeDatabase, id);
+}
+inline MonsterTemplate* monsterTemplate(int32_t id) {
+    return recordOf<MonsterTemplate>(*hostObjects().monsterDatabase, id);
+}
+inline HeroTemplate* heroTemplate(int32_t id) { return recordOf<HeroTemplate>(*hostObjects().actorDatabase, id); }
+inline ClassRecord* classRecord(int32_t id) { return recordOf<ClassRecord>(*hostObjects().classDatabase, id); }
+inline TerrainRecord* terrainRecord(int32_t id) { return recordOf<TerrainRecord>(*hostObjects().terrainDatabase, id); }
+inline SwitchNameRecord* switchNameRecord(int32_t id) {
+    return recordOf<SwitchNameRecord>(*hostObjects().switchNames, id);
+}
+inline Hero* actor(int32_t heroId) { return recordOf<Hero>(*hostObjects().actors, heroId); }
+
+inline int32_t itemCount() { return listCount(*hostObjects().itemDatabase); }
+inline int32_t skillCount() { return listCount(*hostObjects().skillDatabase); }
+inline int32_t conditionCount() { return listCount(*hostObjects().conditionDatabase); }
+inline int32_t attributeCount() { return listCount(*hostObjects().attributeDatabase); }
+inline int32_t monsterTemplateCount() { return listCount(*hostObjects().monsterDatabase); }
+
+// The monster party is read by slot directly.
+inline int32_t monsterPartyCount() { return listCount(*hostObjects().monsterParty); }
+inline Monster* monsterInSlot(int32_t slot) {
+    HostList* holder = *hostObjects().monsterParty;
+    if (slot < 0 || slot >= listCount(holder)) return nullptr;
+    return static_cast<Monster*>(holder->list->records[slot]);
+}
+// The template of the monster in a slot, or none.
+inline MonsterTemplate* templateOfSlot(int32_t slot) {
+    Monster* monster = monsterInSlot(slot);
+    return monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
+}
+
+inline std::string textOf(const HostText* text) { return hostStringToStd(text); }
+
+// ---- game state ------------------------------------------------------------
+int32_t& variableRef(int32_t id);
+uint8_t& switchRef(int32_t id);
+inline bool switchOn(int32_t id) { return switchRef(id) != 0; }
+
+int32_t findMapTreeIndex(int32_t mapId);
+int32_t eventIdAt(int32_t x, int32_t y);
+int32_t partySlotOfActor(int32_t heroId);
+int32_t partyMemberCount();
+int32_t countDeadPartyMembers();
+int32_t countConditionsInPriorityRange(int32_t heroId, int32_t low, int32_t high);
+int32_t actorHpPercent(int32_t heroId);
+int32_t actorMpPercent(int32_t heroId);
+int32_t monsterHpPercent(int32_t monsterSlot);
+int32_t partyAverageMaxHp();
+void clampHeroHp(int32_t heroId);
+void clampHeroMp(int32_t heroId);
+bool actorCanAct(int32_t heroId);
+bool monsterCanAct(int32_t monsterSlot);
+bool targetAlive(int32_t targetType, int32_t index);
+
+// A battler's condition counter, growing its array as the engine does.
+inline int16_t& conditionCounter(Battler* battler, int32_t conditionId) {
+    return arrayEntry(battler->conditions, conditionId);
+}

@@ -1,0 +1,158 @@
+// Game variables and switches, and the party, battler and map queries.
+#include "core/Module.h"
+#include "engine/Engine.h"
+
+int32_t& variableRef(int32_t id) {
+    if (id < 1) {
+        mod().dummyVariable = 0;
+        return mod().dummyVariable;
+    }
+    return arrayEntry(gameSystem()->variables, id);
+}
+
+uint8_t& switchRef(int32_t id) {
+    if (id < 1) {
+        mod().dummySwitch = 0;
+        return mod().dummySwitch;
+    }
+    return arrayEntry(gameSystem()->switches, id);
+}
+
+int32_t findMapTreeIndex(int32_t mapId) {
+    const MapTree* tree = mapTree();
+    const HostListData* list = tree != nullptr ? tree->list : nullptr;
+    if (list == nullptr) return -1;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const auto* info = static_cast<const MapInfo*>(list->records[i]);
+        if (info != nullptr && info->mapId == mapId) return i;
+    }
+    return -1;
+}
+
+int32_t eventIdAt(int32_t x, int32_t y) {
+    CurrentMap* map = currentMap();
+    HostList* events = map != nullptr ? map->events : nullptr;
+    if (events == nullptr) return 0;
+    // Ids may have gaps: a missing id lengthens the walk instead of shortening it.
+    int32_t n = listCount(events);
+    for (int32_t id = 1; id <= n; ++id) {
+        const auto* event = static_cast<const MapEvent*>(recordById(events, id));
+        if (event == nullptr) {
+            ++n;
+            continue;
+        }
+        if (event->x == x && event->y == y) return id;
+    }
+    return 0;
+}
+
+int32_t partySlotOfActor(int32_t heroId) {
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        const Hero* hero = partyMember(slot);
+        if (hero != nullptr && hero->battler.id == heroId) return slot;
+    }
+    return -1;
+}
+
+int32_t partyMemberCount() {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < 4; ++slot) count += partyMember(slot) != nullptr ? 1 : 0;
+    return count;
+}
+
+int32_t countDeadPartyMembers() {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        Hero* hero = partyMember(slot);
+        if (hero != nullptr && conditionCounter(&hero->battler, 1) > 0) ++count;
+    }
+    return count;
+}
+
+int32_t countConditionsInPriorityRange(int32_t heroId, int32_t low, int32_t high) {
+    Hero* hero = actor(heroId);
+    if (hero == nullptr) return 0;
+    int32_t count = 0;
+    const int32_t conditions = conditionCount();
+    for (int32_t k = 1; k <= conditions; ++k) {
+        const ConditionRecord* condition = conditionRecord(k);
+        if (condition == nullptr || condition->priority < low || condition->priority > high) continue;
+        if (conditionCounter(&hero->battler, k) > 0) ++count;
+    }
+    return count;
+}
+
+namespace {
+// value * 100 / maximum, or 0 when the maximum is 0 or below.
+int32_t percentOf(int32_t value, int32_t maximum) { return maximum > 0 ? value * 100 / maximum : 0; }
+
+bool canAct(const Battler& battler) {
+    for (int32_t k = 1; k <= battler.conditions.size; ++k) {
+        if (battler.conditions.entries[k - 1] == 0) continue;
+        const ConditionRecord* condition = conditionRecord(k);
+        if (condition != nullptr && condition->restriction == 1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+int32_t actorHpPercent(int32_t heroId) {
+    const Hero* hero = actor(heroId);
+    return hero != nullptr ? percentOf(hero->battler.hp, battlerMaxHp(&hero->battler)) : 0;
+}
+
+int32_t actorMpPercent(int32_t heroId) {
+    const Hero* hero = actor(heroId);
+    return hero != nullptr ? percentOf(hero->battler.mp, battlerMaxMp(&hero->battler)) : 0;
+}
+
+int32_t monsterHpPercent(int32_t monsterSlot) {
+    const Monster* monster = monsterInSlot(monsterSlot);
+    return monster != nullptr ? percentOf(monster->battler.hp, battlerMaxHp(&monster->battler)) : 0;
+}
+
+int32_t partyAverageMaxHp() {
+    int32_t sum = 0;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        if (const Hero* hero = partyMember(slot)) sum += battlerMaxHp(&hero->battler);
+    }
+    const int32_t members = party()->memberCount;
+    return members > 0 ? sum / members : 0;
+}
+
+void clampHeroHp(int32_t heroId) {
+    Hero* hero = actor(heroId);
+    if (hero == nullptr) return;
+    const int32_t maximum = battlerMaxHp(&hero->battler);
+    if (hero->battler.hp > maximum) hero->battler.hp = maximum;
+}
+
+void clampHeroMp(int32_t heroId) {
+    Hero* hero = actor(heroId);
+    if (hero == nullptr) return;
+    const int32_t maximum = battlerMaxMp(&hero->battler);
+    if (hero->battler.mp > maximum) hero->battler.mp = maximum;
+}
+
+bool actorCanAct(int32_t heroId) {
+    const Hero* hero = actor(heroId);
+    return hero != nullptr && canAct(hero->battler);
+}
+
+bool monsterCanAct(int32_t monsterSlot) {
+    const Monster* monster = monsterInSlot(monsterSlot);
+    return monster != nullptr && canAct(monster->battler);
+}
+
+bool targetAlive(int32_t targetType, int32_t index) {
+    if (index < 0) return false;
+    if (targetType == 3) {
+        const Monster* monster = monsterInSlot(index);
+        return monster != nullptr && monster->battler.hp > 0;
+    }
+    if (targetType == 1) {
+        const Hero* hero = partyMember(index);
+        return hero != nullptr && hero->battler.hp > 0;
+    }
+    return false;
+}

@@ -1,0 +1,124 @@
+// The module's only door to the engine: the references to the engine's
+// objects, the engine functions the module calls, and the operations of the
+// plugin loader's SDK. The platform (the stand-in engine on Linux, the Windows
+// binding in the DLL) implements every declaration here; nothing else in the
+// module talks to the engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Records.h"
+
+// References to the engine's global objects, taken once at load. The engine
+// may replace an object behind its reference, so every use reads the
+// reference anew.
+struct HostObjects {
+    GameSystem** gameSystem;
+    Party** party;
+    HostList** actors;
+    HostList** monsterParty;
+    HostList** itemDatabase;
+    HostList** skillDatabase;
+    HostList** conditionDatabase;
+    HostList** attributeDatabase;
+    HostList** monsterDatabase;
+    HostList** actorDatabase;
+    HostList** classDatabase;
+    HostList** terrainDatabase;
+    HostList** battleAnimationDatabase;
+    HostList** monsterGroupDatabase;
+    HostList** switchNames;
+    Screen** screen;
+    Input** inputState;
+    BattleScene** battleScene;
+    MenuScene** menuScene;
+    ShopScene** shopScene;
+    StatusWindowState** statusWindowState;
+    CurrentMap** currentMap;
+    MapTree** mapTree;
+    CurrentMapInfo** currentMapInfo;
+    MapPlayer** mapPlayer;
+};
+
+// A sound effect: file, volume, tempo, balance. A record named "(OFF)"
+// stops the playing effects instead.
+struct SoundEffect {
+    std::string file = "(OFF)";
+    int32_t volume = 100;
+    int32_t tempo = 100;
+    int32_t balance = 50;
+};
+
+// ---- loader --------------------------------------------------------------
+HostObjects takeHostObjects();
+// Whether an engine stands behind the door; without one every callback gives
+// its fixed result and does no work.
+bool hostBound();
+
+// ---- engine functions ----------------------------------------------------
+void* recordById(HostList* holder, int32_t id);
+void reallocBlock(void** entries, uint32_t bytes);
+void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t y, const HostText* text,
+                  int32_t colour);
+void addItems(Party* party, int32_t itemId, int32_t count);
+int32_t currentMapTileIdA(CurrentMap* map, int32_t x, int32_t y);
+int32_t currentMapTileIdB(CurrentMap* map, int32_t x, int32_t y);
+int32_t chipsetTerrainId(Chipset* chipset, int32_t tileId);
+void refreshGoodsWindow(MenuWindow* buyWindow);
+
+// ---- engine texts --------------------------------------------------------
+std::string hostStringToStd(const HostText* text);  // null reads as empty
+HostText* makeHostText(const std::string& text);
+void releaseHostText(HostText* text);
+
+// ---- images and screen ---------------------------------------------------
+// Every operation on a null image or one without pixels does nothing.
+Image* createImage();
+Image* createSizedImage(int32_t width, int32_t height);
+void destroyImage(Image*& image);
+void freeImagePixels(Image* image);
+void initImage(Image* image, int32_t width, int32_t height);
+void clearImage(Image* image);
+void loadImage(Image* image, const std::string& file, bool flagA, bool flagB);
+void setImagePalette(Image* image, const uint32_t* palette);
+void useSystemPalette(Image* image);
+void copyImage(Image* image, const Image* source);
+void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t srcX, int32_t srcY, int32_t width,
+               int32_t height, int32_t mask);
+void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
+                  int32_t height);
+void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, const Image* image,
+                        int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight);
+
+// ---- sound ---------------------------------------------------------------
+void playSound(const SoundEffect& sound);
+void stopSounds();
+
+// ---- party and battlers --------------------------------------------------
+Hero* partyMember(int32_t slot);
+std::string battlerName(const Battler* battler);
+int32_t battlerMaxHp(const Battler* battler);
+int32_t battlerMaxMp(const Battler* battler);
+int32_t battlerAttack(const Battler* battler);
+int32_t battlerDefense(const Battler* battler);
+int32_t battlerMagic(const Battler* battler);
+int32_t battlerSpeed(const Battler* battler);
+bool isMonster(const Battler* battler);
+std::string actorFaceFile(const Hero* hero);
+
+// ---- battle effects ------------------------------------------------------
+void popupNumber(Battler* battler, int32_t number, int32_t colour);
+void popupText(Battler* battler, const std::string& text);
+void flashBattler(Battler* battler, int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames);
+
+// ---- keys, configuration, randomness --------------------------------------
+bool isKeyPressed(int32_t key);
+// The lines of the configuration section, each "key=value" as it stands in
+// the file, in file order.
+std::vector<std::string> readConfigurationSection(const std::string& section);
+// The Windows runtime's rand: 0..32767, never seeded.
+int32_t platformRand();
+
+inline bool imageUsable(const Image* image) { return image != nullptr && image->pixels != nullptr; }

@@ -1,0 +1,132 @@
+// The stand-in engine: the engine's objects in memory with the engine's
+// layouts, a default game, images and a 320x240 screen canvas, and a trace of
+// what the module asked of the engine. It implements engine/Host.h on Linux.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Records.h"
+
+struct Canvas {
+    uint16_t pixels[320 * 240];  // RGB565
+};
+
+namespace standin {
+
+// The engine stops the run on these; the stand-in throws.
+struct EngineFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+
+// Virtual-key codes bound to the logical keys 0..10 in the default game.
+constexpr int32_t kKeyCodes[11] = {0x28, 0x25, 0x27, 0x26, 0x0d, 0x1b, 0x30, 0x31, 0x32, 0x33, 0x34};
+
+struct World {
+    // The cells that the engine's references point to.
+    GameSystem* gameSystem = nullptr;
+    Party* party = nullptr;
+    HostList* actors = nullptr;
+    HostList* monsterParty = nullptr;
+    HostList* itemDatabase = nullptr;
+    HostList* skillDatabase = nullptr;
+    HostList* conditionDatabase = nullptr;
+    HostList* attributeDatabase = nullptr;
+    HostList* monsterDatabase = nullptr;
+    HostList* actorDatabase = nullptr;
+    HostList* classDatabase = nullptr;
+    HostList* terrainDatabase = nullptr;
+    HostList* battleAnimationDatabase = nullptr;
+    HostList* monsterGroupDatabase = nullptr;
+    HostList* switchNames = nullptr;
+    Screen* screen = nullptr;
+    Input* inputState = nullptr;
+    BattleScene* battleScene = nullptr;
+    MenuScene* menuScene = nullptr;
+    ShopScene* shopScene = nullptr;
+    StatusWindowState* statusWindowState = nullptr;
+    CurrentMap* currentMap = nullptr;
+    MapTree* mapTree = nullptr;
+    CurrentMapInfo* currentMapInfo = nullptr;
+    MapPlayer* mapPlayer = nullptr;
+
+    std::vector<int32_t> partyHeroIds;         // hero id per party slot, 0 empty
+    std::map<int32_t, std::string> ownFaces;   // heroes with a face of their own
+    std::set<int32_t> heldKeys;                // virtual-key codes held down
+    std::string gameFolder = ".";
+    std::vector<std::string> trace;            // what the module asked of the engine
+    std::vector<std::string> faults;           // engine faults (a block copy outside an image)
+    std::map<const Image*, int> imageIds;      // stable names for images in the trace
+    int nextImageId = 1;
+    Canvas canvas{};
+    std::vector<std::function<void()>> cleanup;
+};
+
+World& world();
+bool running();
+
+// Builds the default game in a fresh world; gameFolder holds its pictures.
+void start(const std::string& gameFolder = ".");
+void stop();
+
+// ---- building the game ------------------------------------------------------
+HostList* makeList();
+// Adds a zeroed record with that id to the list (or returns the existing one).
+void* addRecord(HostList* holder, int32_t id, uint32_t size);
+template <class R>
+R* add(HostList* holder, int32_t id) {
+    return static_cast<R*>(addRecord(holder, id, sizeof(R)));
+}
+void removeRecord(HostList* holder, int32_t id);
+HostText* text(const std::string& value);  // an engine text owned by the world
+void setText(HostText*& field, const std::string& value);
+
+template <class T>
+T* allocArray(int32_t count);  // malloc'd entries, freed with the world
+template <class T>
+void setArraySize(DArray<T>& array, int32_t size, T fill = T{});
+template <class T>
+T& engineArrayAt(DArray<T>& array, int32_t index);  // the engine's own index rule: below 0 is a fault
+
+void setParty(const std::vector<int32_t>& heroIds);
+// Puts monsters of these templates into slots 0.., with full HP and MP.
+void setMonsters(const std::vector<int32_t>& templateIds);
+Monster* addMonsterToParty(int32_t templateId);
+Hero* heroRecord(int32_t heroId);
+const void* monsterClassPointer();
+MonsterAction* addMonsterAction(MonsterTemplate* monster);
+MapEvent* addMapEvent(int32_t id, int32_t x, int32_t y);
+MapInfo* addMapInfo(int32_t mapId);
+
+// ---- running ----------------------------------------------------------------
+void holdKey(int32_t virtualKey, bool down);
+void holdLogicalKey(int32_t key, bool down);
+// The engine's own frame work (frame counter, flash and death-fade counters in
+// battle, the scene's backdrop); the loader then calls onFrame and, in battle,
+// the two draw callbacks.
+void engineFrame(int32_t scene);
+
+void resetRand();
+uint32_t randDraws();
+// Values returned by the next draws before the sequence resumes.
+void scriptRand(const std::vector<int32_t>& values);
+
+// ---- images -------------------------------------------------------------------
+int imageId(const Image* image);
+bool savePng(const std::string& path);  // the canvas
+bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+                     const std::vector<uint32_t>& palette);
+uint32_t canvasColour(int x, int y);  // 0xRRGGBB
+void traceLine(const std::string& line);
+
+}  // namespace standin
+
+#include "standin/StandInArrays.inl"
