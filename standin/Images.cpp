@@ -233,6 +233,7 @@ Image* createImage() {
     image->alpha = 255;
     image->tone = neutralTone();
     image->secondTone = neutralTone();
+    world().liveImages.insert(image);
     traceLine("image-create " + name(image));
     return image;
 }
@@ -247,6 +248,7 @@ void destroyImage(Image*& image) {
     if (image == nullptr) return;
     traceLine("image-destroy " + name(image));
     world().imageIds.erase(image);
+    world().liveImages.erase(image);
     std::free(image->pixels);
     std::free(image->tone);
     std::free(image->secondTone);

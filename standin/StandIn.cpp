@@ -53,10 +53,6 @@ void buildSystemGraphic() {
     auto* graphic = newObject<SystemGraphic>();
     graphic->tiledBackground = 1;
     Image* image = createSizedImage(160, 80);
-    w.cleanup.push_back([image] {
-        Image* copy = image;
-        destroyImage(copy);
-    });
     // A plain palette: index i is a grey ramp past 32; the low indices are
     // the window and font colours.
     for (int i = 0; i < 256; ++i) image->palette[i] = static_cast<uint32_t>((i << 16) | (i << 8) | i);
@@ -241,6 +237,10 @@ void start(const std::string& gameFolder) {
 void stop() {
     if (gWorld == nullptr) return;
     for (auto it = gWorld->cleanup.rbegin(); it != gWorld->cleanup.rend(); ++it) (*it)();
+    while (!gWorld->liveImages.empty()) {
+        Image* image = *gWorld->liveImages.begin();
+        destroyImage(image);
+    }
     delete gWorld;
     gWorld = nullptr;
 }

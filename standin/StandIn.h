@@ -65,6 +65,7 @@ struct World {
     std::vector<std::string> trace;            // what the module asked of the engine
     std::vector<std::string> faults;           // engine faults (a block copy outside an image)
     std::map<const Image*, int> imageIds;      // stable names for images in the trace
+    std::set<Image*> liveImages;               // freed with the world if never destroyed
     int nextImageId = 1;
     Canvas canvas{};
     std::vector<std::function<void()>> cleanup;

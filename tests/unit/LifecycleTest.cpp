@@ -1,8 +1,101 @@
+// Exports, the images and prices of onInitFinished, and the destroy order of onExit.
+#include <algorithm>
+
 #include "Fixture.h"
 
-TEST_F(ModuleTest, ExportsFixedResults) {
+namespace {
+int countLines(const std::vector<std::string>& trace, const std::string& prefix) {
+    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
+                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+}  // namespace
+
+using Lifecycle = ModuleTest;
+
+TEST_F(Lifecycle, LinkVersionAndFixedResults) {
     EXPECT_EQ(linkVersion[0], 3);
     EXPECT_EQ(linkVersion[1] | linkVersion[2] | linkVersion[3], 0);
     char name[] = "Veskar";
     EXPECT_TRUE(onStartup(name));
+    EXPECT_TRUE(onDoBattlerAction(&actor(1)->battler, true));
+    EXPECT_TRUE(onBattlerActionDone(&actor(1)->battler, false));
+    EXPECT_TRUE(onBattlerDrawn(&actor(1)->battler, false, 1));
+    EXPECT_TRUE(onBattleStatusWindowDrawn(0, 0, false, false, true));
+}
+
+TEST_F(Lifecycle, LoadBuildsSoundsAndPictureNames) {
+    const PluginSounds& sounds = mod().sounds;
+    EXPECT_EQ(sounds.counterSound.file, "Sound/Grand_Dragon_02.wav");
+    EXPECT_EQ(sounds.counterSound.tempo, 70);
+    EXPECT_EQ(sounds.freebieSound.tempo, 50);
+    EXPECT_EQ(sounds.regenSound.tempo, 150);
+    EXPECT_EQ(heroBackgroundOf(1), "Picture/BG_Blood.png");
+    EXPECT_EQ(heroBackgroundOf(12), "Picture/BG_Red.png");
+    EXPECT_EQ(heroBackgroundOf(13), "");
+    EXPECT_EQ(heroBackgroundOf(0), "");
+}
+
+TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
+    w().party->stepCount = 321;
+    itemRecord(5)->price = 77;
+    onInitFinished();
+    EXPECT_EQ(mod().lastStepCount, 321);
+    ASSERT_EQ(mod().savedItemPrices.size(), 877u);
+    EXPECT_EQ(mod().savedItemPrices[5], 77);
+    EXPECT_EQ(mod().savedItemPrices[876], 8760);
+
+    const PersistentImages& im = mod().images;
+    EXPECT_EQ(im.windowImage->width, 320);
+    EXPECT_EQ(im.windowImage->useMask, 1);
+    EXPECT_EQ(im.scratchImage->pixels, nullptr);  // the HUD sheet is not in this game folder
+    EXPECT_EQ(im.itemInfoImage->palette[4], w().gameSystem->systemGraphic->image->palette[4]);
+    EXPECT_EQ(im.leftPortraitImage->width, 48);
+    EXPECT_EQ(im.statusShadowImages[3]->width, 85);
+    EXPECT_EQ(im.hudBarShadowImages[2][1]->height, 3);
+    EXPECT_EQ(im.staggerFrameImages[7]->width, 24);
+    EXPECT_EQ(im.staggerFrameImages[7]->alpha, 0);
+    EXPECT_EQ(im.staggerFillImages[0]->alpha, 0);
+    EXPECT_EQ(im.hudExpFrameImages[0]->alpha, 255);
+    // 9 single images, 14 per party slot, 2 per monster slot.
+    EXPECT_EQ(countLines(w().trace, "image-create"), 9 + 4 * 14 + 8 * 2);
+}
+
+TEST_F(Lifecycle, ExitDestroysEveryImageWindowLast) {
+    onInitFinished();
+    const int created = countLines(w().trace, "image-create");
+    const std::string window = "image-destroy image#" + std::to_string(standin::imageId(mod().images.windowImage));
+    onExit();
+    EXPECT_EQ(countLines(w().trace, "image-destroy"), created);
+    EXPECT_EQ(w().trace.back(), window);
+    EXPECT_EQ(mod().images.windowImage, nullptr);
+    EXPECT_TRUE(mod().savedItemPrices.empty());
+}
+
+TEST_F(Lifecycle, ExitBeforeInitFinishedDestroysNothing) {
+    onExit();
+    EXPECT_EQ(countLines(w().trace, "image-destroy"), 0);
+}
+
+TEST_F(Lifecycle, EmptyItemDatabaseGivesOneEntry) {
+    w().itemDatabase->list->count = 0;
+    onInitFinished();
+    EXPECT_EQ(mod().savedItemPrices.size(), 1u);
+}
+
+TEST_F(Lifecycle, TitleScreenHidesTheHeroInfo) {
+    mod().heroInfoShown = true;
+    onInitTitleScreen();
+    EXPECT_FALSE(mod().heroInfoShown);
+}
+
+TEST(ModuleLoad, EachLoadStartsFresh) {
+    standin::start(".");
+    moduleLoad();
+    mod().lastStepCount = 5;
+    moduleUnload();
+    EXPECT_FALSE(moduleLoaded());
+    moduleLoad();
+    EXPECT_EQ(mod().lastStepCount, 0);
+    moduleUnload();
+    standin::stop();
 }

@@ -1,0 +1,170 @@
+// The engine's array and list rules, game variables and switches, and the
+// party, battler and map queries.
+#include "Fixture.h"
+
+using EngineAccess = ModuleTest;
+
+TEST_F(EngineAccess, ArrayGrowsToExactlyTheAccessedEntryWithItsDefault) {
+    DArray<int16_t>& conditions = standin::heroRecord(1)->battler.conditions;
+    ASSERT_EQ(conditions.size, 44);
+    conditionCounter(&standin::heroRecord(1)->battler, 50) = 3;
+    EXPECT_EQ(conditions.size, 50);
+    for (int id = 45; id < 50; ++id) EXPECT_EQ(conditions.entries[id - 1], 0) << id;
+    EXPECT_EQ(conditions.entries[49], 3);
+
+    DArray<uint8_t>& ranks = monsterTemplate(1)->attributeRanks;
+    EXPECT_EQ(arrayEntry(ranks, 125, kDefaultRank), 2);
+    EXPECT_EQ(ranks.size, 125);
+    EXPECT_EQ(ranks.entries[120], 2);
+}
+
+TEST_F(EngineAccess, BoundedReadNeverGrowsAndBelowBaseNeverReachesTheArray) {
+    DArray<uint8_t>& set = itemRecord(3)->attributeSet;
+    EXPECT_EQ(arrayPeek<uint8_t>(set, 5), 0);
+    EXPECT_EQ(set.size, 0);
+    EXPECT_EQ(arrayPeek<uint8_t>(monsterTemplate(1)->conditionRanks, 99, kDefaultRank), 2);
+
+    DArray<int16_t>& conditions = standin::heroRecord(1)->battler.conditions;
+    int16_t* before = conditions.entries;
+    arrayEntry(conditions, 0) = 7;
+    arrayEntry(conditions, -3) = 7;
+    EXPECT_EQ(arrayEntry(conditions, 0), 0);
+    EXPECT_EQ(conditions.size, 44);
+    EXPECT_EQ(conditions.entries, before);
+    EXPECT_EQ(arrayEntryFromZero(conditions, -1), 0);
+}
+
+TEST_F(EngineAccess, VariablesAndSwitches) {
+    DArray<int32_t>& variables = w().gameSystem->variables;
+    variableRef(0) = 5;
+    EXPECT_EQ(variableRef(0), 0);
+    EXPECT_EQ(variables.size, 0);
+    variableRef(3) = 9;
+    EXPECT_EQ(variables.size, 3);
+    variableRef(4);
+    EXPECT_EQ(variables.size, 4);
+    EXPECT_EQ(variables.entries[3], 0);
+    EXPECT_EQ(variables.entries[2], 9);
+
+    switchRef(-1) = 1;
+    EXPECT_FALSE(switchOn(-1));
+    EXPECT_EQ(w().gameSystem->switches.size, 0);
+    switchRef(12) = 1;
+    EXPECT_TRUE(switchOn(12));
+    EXPECT_EQ(w().gameSystem->switches.size, 12);
+}
+
+TEST_F(EngineAccess, EveryUseReadsTheReferenceAnew) {
+    variableRef(1) = 11;
+    GameSystem* replacement = static_cast<GameSystem*>(std::calloc(1, sizeof(GameSystem)));
+    replacement->systemGraphic = w().gameSystem->systemGraphic;
+    GameSystem* original = w().gameSystem;
+    w().gameSystem = replacement;
+    EXPECT_EQ(variableRef(1), 0);
+    variableRef(1) = 22;
+    EXPECT_EQ(replacement->variables.entries[0], 22);
+    EXPECT_EQ(original->variables.entries[0], 11);
+    w().gameSystem = original;
+    EXPECT_EQ(variableRef(1), 11);
+    std::free(replacement->variables.entries);
+    std::free(replacement);
+}
+
+TEST_F(EngineAccess, MapLookups) {
+    standin::addMapInfo(7);
+    standin::addMapInfo(3);
+    EXPECT_EQ(findMapTreeIndex(3), 2);  // the index, not the id
+    EXPECT_EQ(findMapTreeIndex(1), 0);
+    EXPECT_EQ(findMapTreeIndex(99), -1);
+
+    EXPECT_EQ(eventIdAt(4, 5), 0);
+    standin::addMapEvent(1, 1, 1);
+    standin::addMapEvent(2, 2, 2);
+    standin::addMapEvent(4, 4, 5);  // ids 1, 2, 4: three events
+    EXPECT_EQ(eventIdAt(4, 5), 4);
+    EXPECT_EQ(eventIdAt(2, 2), 2);
+    EXPECT_EQ(eventIdAt(9, 9), 0);
+    w().currentMap->events = nullptr;
+    EXPECT_EQ(eventIdAt(1, 1), 0);
+}
+
+TEST_F(EngineAccess, PartyQueries) {
+    standin::setParty({3, 0, 5, 0});
+    EXPECT_EQ(partySlotOfActor(5), 2);
+    EXPECT_EQ(partySlotOfActor(1), -1);
+    EXPECT_EQ(partyMemberCount(), 2);
+
+    conditionCounter(&actor(5)->battler, 1) = 2;  // death counted at any positive counter
+    EXPECT_EQ(countDeadPartyMembers(), 1);
+    conditionCounter(&actor(5)->battler, 1) = -1;
+    EXPECT_EQ(countDeadPartyMembers(), 0);
+
+    // Max HP of heroes at level 1 is 120 in the default game.
+    actor(3)->maxHpMod = 80;
+    EXPECT_EQ(partyAverageMaxHp(), (200 + 120) / 2);
+    standin::setParty({});
+    EXPECT_EQ(partyAverageMaxHp(), 0);
+}
+
+TEST_F(EngineAccess, ConditionQueries) {
+    Hero* hero = actor(2);
+    conditionRecord(5)->restriction = 1;
+    conditionRecord(5)->priority = 40;
+    conditionRecord(6)->priority = 50;
+    EXPECT_TRUE(actorCanAct(2));
+    conditionCounter(&hero->battler, 5) = -1;  // any non-zero counter forbids acting
+    EXPECT_FALSE(actorCanAct(2));
+    EXPECT_EQ(countConditionsInPriorityRange(2, 40, 50), 0);  // but is not held
+    conditionCounter(&hero->battler, 6) = 1;
+    EXPECT_EQ(countConditionsInPriorityRange(2, 40, 50), 1);
+    EXPECT_EQ(countConditionsInPriorityRange(2, 41, 49), 0);
+    EXPECT_FALSE(actorCanAct(99));
+}
+
+TEST_F(EngineAccess, PercentsAndClamps) {
+    Hero* hero = actor(1);
+    hero->battler.hp = 60;
+    EXPECT_EQ(actorHpPercent(1), 50);
+    hero->battler.hp = 500;
+    clampHeroHp(1);
+    EXPECT_EQ(hero->battler.hp, 120);
+    hero->maxMpMod = -1000;  // max MP clamps to 0: no division
+    EXPECT_EQ(actorMpPercent(1), 0);
+    hero->battler.mp = 30;
+    clampHeroMp(1);
+    EXPECT_EQ(hero->battler.mp, 0);
+    EXPECT_EQ(actorHpPercent(77), 0);
+
+    standin::setMonsters({2});
+    monsterInSlot(0)->battler.hp = 50;
+    EXPECT_EQ(monsterHpPercent(0), 25);
+    monsterTemplate(2)->maxHp = 0;
+    EXPECT_EQ(monsterHpPercent(0), 0);
+    EXPECT_EQ(monsterHpPercent(5), 0);
+}
+
+TEST_F(EngineAccess, TargetAlive) {
+    standin::setMonsters({1, 1});
+    monsterInSlot(1)->battler.hp = 0;
+    struct Case {
+        int type, index;
+        bool alive;
+    } cases[] = {{3, 0, true}, {3, 1, false}, {3, 2, false}, {3, -1, false}, {1, 0, true},
+                 {1, 3, true}, {1, 4, false}, {2, 0, false}, {4, 0, false}, {0, 0, false}};
+    for (const Case& c : cases) EXPECT_EQ(targetAlive(c.type, c.index), c.alive) << c.type << " " << c.index;
+    actor(1)->battler.hp = 0;
+    EXPECT_FALSE(targetAlive(1, 0));
+}
+
+TEST_F(EngineAccess, RandIsTheWindowsRuntimeSequence) {
+    const int32_t expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int32_t value : expected) EXPECT_EQ(platformRand(), value);
+    EXPECT_EQ(standin::randDraws(), 8u);
+    standin::resetRand();
+    EXPECT_EQ(platformRand(), 41);
+    standin::scriptRand({99, 5});
+    EXPECT_EQ(platformRand(), 99);
+    EXPECT_EQ(platformRand(), 5);
+    EXPECT_EQ(platformRand(), 18467);
+    EXPECT_EQ(standin::randDraws(), 4u);
+}
