@@ -1,5 +1,8 @@
 #include "core/Exports.h"
 
+#include "battle/AfterAction.h"
+#include "battle/BeforeAction.h"
+#include "core/Comments.h"
 #include "core/Config.h"
 #include "core/FrameLoop.h"
 #include "core/Lifecycle.h"
@@ -30,11 +33,18 @@ void onFrame(int32_t scene) {
     if (ready()) runFrame(scene);
 }
 
-bool onComment(const char* /*text*/, const ParsedComment* /*parsed*/) { return true; }
+// The comment's raw text is never read: only its parsed command and parameters.
+bool onComment(const char* /*text*/, const ParsedComment* parsed) { return ready() ? runComment(parsed) : true; }
 
-bool onDoBattlerAction(Battler* /*battler*/, bool /*firstTry*/) { return true; }
+bool onDoBattlerAction(Battler* battler, bool firstTry) {
+    if (ready()) beforeBattlerAction(battler, firstTry);
+    return true;
+}
 
-bool onBattlerActionDone(Battler* /*battler*/, bool /*success*/) { return true; }
+bool onBattlerActionDone(Battler* battler, bool success) {
+    if (ready()) afterBattlerAction(battler, success);
+    return true;
+}
 
 bool onBattlerDrawn(Battler* /*battler*/, bool /*isMonster*/, int32_t /*id*/) { return true; }
 

@@ -1,12 +1,27 @@
-// The frame loop: tells the engine's scene each frame and runs its work.
+// The frame loop: called once per engine frame with the scene the engine
+// shows, it tells entering, staying in and leaving the battle, the main menu
+// and the map apart, and runs that scene's work. One call does the work of
+// at most one scene.
 #pragma once
 
 #include <cstdint>
 
+// Scene numbers as the loader passes them.
+inline constexpr int32_t kMapScene = 0;
+inline constexpr int32_t kMenuScene = 1;
+inline constexpr int32_t kBattleScene = 2;
+inline constexpr int32_t kShopScene = 3;
+
+// Which scenes have been entered and not yet left; all clear at load. The
+// shop has no flag: its work runs on every call with its scene.
 struct SceneFlags {
     bool inBattle = false;
     bool inMenu = false;
     bool inMap = false;
 };
 
+// One frame in the given scene.
 void runFrame(int32_t scene);
+
+// The main menu's entering step.
+void enterMenu();

@@ -128,6 +128,14 @@ void exitModule() {
         destroyImage(im.staggerFillImages[slot]);
         destroyImage(im.staggerFrameImages[slot]);
     }
+    destroyImage(m.messageLog.boxImage);
+    destroyImage(m.messageLog.textImage);
+    destroyImage(m.scan.scanMonsterImage);
+    destroyImage(m.scan.scanTextImage);
+    destroyImage(m.scan.scanBoxImage);
+    destroyImage(m.bestiary.bestiaryMonsterImage);
+    destroyImage(m.bestiary.bestiaryTextImage);
+    destroyImage(m.bestiary.bestiaryBoxImage);
     destroyImage(im.scratchImage);
     destroyImage(im.poseScratchImage);
     destroyImage(im.mirrorScratchImage);

@@ -2,12 +2,24 @@
 // step. Each feature keeps its part in a record of its own header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "battle/AfterAction.h"
+#include "battle/BattleHold.h"
+#include "battle/BattleSetup.h"
+#include "battle/BeforeAction.h"
+#include "battle/Counters.h"
+#include "battle/Steal.h"
+#include "core/Comments.h"
 #include "core/Config.h"
+#include "core/FrameLoop.h"
 #include "core/Lifecycle.h"
 #include "engine/Host.h"
+#include "engine/Tags.h"
+#include "screens/MessageLog.h"
+#include "screens/MonsterInfo.h"
 
 struct ModuleState {
     HostObjects host{};
@@ -20,7 +32,36 @@ struct ModuleState {
     bool itemPricesSaved = false;
     std::vector<int32_t> savedItemPrices;
     int32_t lastStepCount = 0;
+    SceneFlags scenes;
     bool heroInfoShown = false;
+    // Per monster slot, kept by the battle frame and read by event comments.
+    std::array<int32_t, 8> monsterLastHp{};
+    std::array<int32_t, 8> monsterHpDamage{};
+    CommentState comments;
+    TagLookupState tags;
+    // The action hooks: records edited for one action, the last single
+    // target, and the last successful action.
+    ActionDbPatch actionDbPatch;
+    uint8_t lastTargetType = 0;
+    int32_t lastTargetIndex = 0;
+    Battler* lastBattler = nullptr;
+    int32_t lastActionKind = -1;
+    LastHeroAction lastHeroAction{};
+    int32_t equipmentItemBoost = 0;
+    // Battle set-up: the special action rows of the battle's monsters.
+    MonsterSlotLists monsterSlotLists;
+    // Counter-attacks waiting per monster slot, and the owners of the
+    // battle's wait flag.
+    CounterState counters;
+    BattleHoldState battleHold;
+    // The battle message log.
+    BattleMessageLog messageLog;
+    // Steal: the failures since the last success and the latest target, whose
+    // monster holds the message log's window back while it acts.
+    StealState steal;
+    // The monster information panel: the scan in battle and the bestiary page.
+    ScanPanelState scan;
+    BestiaryImages bestiary;
 };
 
 ModuleState& mod();

@@ -357,6 +357,16 @@ void plot(Canvas* canvas, int32_t x, int32_t y, const Image* image, uint8_t inde
     out = static_cast<uint16_t>((mix(sr, dr) << 11) | (mix(sg, dg) << 5) | mix(sb, db));
 }
 
+}  // namespace
+
+void standin::paintImage(int32_t x, int32_t y, const Image* image) {
+    if (!imageUsable(image)) return;
+    for (int32_t j = 0; j < image->height; ++j)
+        for (int32_t i = 0; i < image->width; ++i)
+            plot(&world().canvas, x + i, y + j, image, image->pixels[j * image->width + i]);
+}
+
+namespace {
 void traceDraw(const char* kind, int32_t x, int32_t y, const Image* image, int32_t w, int32_t h) {
     traceLine(std::string(kind) + " " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
               std::to_string(w) + "x" + std::to_string(h) + " alpha " + std::to_string(image->alpha));

@@ -160,23 +160,7 @@ void buildDefaultGame() {
         }
     klass->expBase = 30;
     klass->expInflation = 30;
-    for (int id = 1; id <= 12; ++id) {
-        auto* templ = add<HeroTemplate>(w.actorDatabase, id);
-        setText(templ->name, "Hero " + std::to_string(id));
-        setText(templ->faceFile, "Actor1");
-        templ->faceIndex = (id - 1) % 8;
-        templ->defaultClassId = 1;
-        for (int level = 0; level < 100; ++level) templ->baseMaxHp[level] = static_cast<int16_t>(100 + 20 * level);
-        auto* hero = add<Hero>(w.actors, id);
-        hero->battler.classPointer = &heroClassTag;
-        hero->classId = -1;
-        hero->level = 1;
-        hero->battler.hp = 120;
-        hero->battler.mp = 25;
-        hero->battler.action = newObject<BattleAction>();
-        hero->battler.action->basicId = 7;
-        setArraySize<int16_t>(hero->battler.conditions, 44);
-    }
+    for (int id = 1; id <= 12; ++id) addHero(id);
     for (int id = 1; id <= 876; ++id) {
         auto* item = add<ItemRecord>(w.itemDatabase, id);
         setText(item->name, "Item " + std::to_string(id));
@@ -190,22 +174,7 @@ void buildDefaultGame() {
         skill->mpCost = 5;
         skill->power = 20;
     }
-    for (int id = 1; id <= 10; ++id) {
-        auto* monster = add<MonsterTemplate>(w.monsterDatabase, id);
-        setText(monster->name, "Monster " + std::to_string(id));
-        setText(monster->pictureFile, "Slime");
-        monster->maxHp = 100 * id;
-        monster->maxMp = 10 * id;
-        monster->attack = 10 + id;
-        monster->defense = 10 + id;
-        monster->intelligence = 10 + id;
-        monster->agility = 10 + id;
-        monster->expReward = 5 * id;
-        monster->goldReward = 7 * id;
-        monster->actions = makeList();
-        setRanks(monster->conditionRanks, 44);
-        setRanks(monster->attributeRanks, 119);
-    }
+    for (int id = 1; id <= 10; ++id) addMonsterTemplate(id);
     add<TerrainRecord>(w.terrainDatabase, 1)->damage = 0;
     auto* group = add<MonsterGroup>(w.monsterGroupDatabase, 1);
     group->members = makeList();
@@ -297,6 +266,47 @@ void setParty(const std::vector<int32_t>& heroIds) {
     w.party->memberCount = count;
 }
 
+Hero* addHero(int32_t id) {
+    World& w = *gWorld;
+    if (Hero* existing = heroRecord(id)) return existing;
+    auto* templ = add<HeroTemplate>(w.actorDatabase, id);
+    setText(templ->name, "Hero " + std::to_string(id));
+    setText(templ->faceFile, "Actor1");
+    templ->faceIndex = (id - 1) % 8;
+    templ->defaultClassId = 1;
+    for (int level = 0; level < 100; ++level) templ->baseMaxHp[level] = static_cast<int16_t>(100 + 20 * level);
+    auto* hero = add<Hero>(w.actors, id);
+    hero->battler.classPointer = &heroClassTag;
+    hero->classId = -1;
+    hero->level = 1;
+    hero->battler.hp = 120;
+    hero->battler.mp = 25;
+    hero->battler.action = newObject<BattleAction>();
+    hero->battler.action->basicId = 7;
+    setArraySize<int16_t>(hero->battler.conditions, 44);
+    return hero;
+}
+
+MonsterTemplate* addMonsterTemplate(int32_t id) {
+    World& w = *gWorld;
+    if (void* existing = recordById(w.monsterDatabase, id)) return static_cast<MonsterTemplate*>(existing);
+    auto* monster = add<MonsterTemplate>(w.monsterDatabase, id);
+    setText(monster->name, "Monster " + std::to_string(id));
+    setText(monster->pictureFile, "Slime");
+    monster->maxHp = 100 * id;
+    monster->maxMp = 10 * id;
+    monster->attack = 10 + id;
+    monster->defense = 10 + id;
+    monster->intelligence = 10 + id;
+    monster->agility = 10 + id;
+    monster->expReward = 5 * id;
+    monster->goldReward = 7 * id;
+    monster->actions = makeList();
+    setRanks(monster->conditionRanks, 44);
+    setRanks(monster->attributeRanks, 119);
+    return monster;
+}
+
 Hero* heroRecord(int32_t heroId) {
     HostListData* list = gWorld->actors->list;
     for (int32_t i = 0; i < list->count; ++i) {
@@ -384,6 +394,20 @@ void engineFrame(int32_t scene) {
         auto* monster = static_cast<Monster*>(monsters->records[i]);
         countDown(monster->battler.flashFrames);
         countDown(monster->deathFade);
+    }
+    if (!w.drawBattlers) return;
+    auto paintCentred = [](const Battler& battler, const Image* image) {
+        if (image != nullptr) paintImage(battler.x - image->width / 2, battler.y - image->height / 2, image);
+    };
+    for (int32_t i = 0; i < monsters->count; ++i) {
+        const auto* monster = static_cast<const Monster*>(monsters->records[i]);
+        if (monster->battler.visible != 0 && monster->battler.hp > 0) paintCentred(monster->battler, monster->sprite);
+    }
+    for (int32_t id : w.partyHeroIds) {
+        const Hero* hero = id > 0 ? heroRecord(id) : nullptr;
+        if (hero == nullptr) continue;
+        const int32_t pose = hero->battler.pose;
+        if (pose >= 0 && pose < 32) paintCentred(hero->battler, hero->poseImages[hero->battler.facing != 0][pose]);
     }
 }
 

@@ -68,6 +68,10 @@ struct World {
     std::set<Image*> liveImages;               // freed with the world if never destroyed
     int nextImageId = 1;
     Canvas canvas{};
+    // The battle frame also paints the battlers' images (monster sprites,
+    // hero pose images) onto the canvas, centred on their positions, without
+    // tracing: screenshots then show the battle. Off unless asked for.
+    bool drawBattlers = false;
     std::vector<std::function<void()>> cleanup;
 };
 
@@ -102,6 +106,10 @@ void setParty(const std::vector<int32_t>& heroIds);
 void setMonsters(const std::vector<int32_t>& templateIds);
 Monster* addMonsterToParty(int32_t templateId);
 Hero* heroRecord(int32_t heroId);
+// A hero (actor and database record) or a monster template with the default
+// game's values for that id; an existing one is returned as it is.
+Hero* addHero(int32_t heroId);
+MonsterTemplate* addMonsterTemplate(int32_t id);
 const void* monsterClassPointer();
 MonsterAction* addMonsterAction(MonsterTemplate* monster);
 MapEvent* addMapEvent(int32_t id, int32_t x, int32_t y);
@@ -126,6 +134,9 @@ bool savePng(const std::string& path);  // the canvas
 bool writeIndexedPng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
                      const std::vector<uint32_t>& palette);
 uint32_t canvasColour(int x, int y);  // 0xRRGGBB
+// Paints an image onto the canvas as the engine's own drawing does (index 0
+// transparent when the image masks, its alpha), without a trace line.
+void paintImage(int32_t x, int32_t y, const Image* image);
 void traceLine(const std::string& line);
 
 }  // namespace standin

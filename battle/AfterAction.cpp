@@ -1,0 +1,107 @@
+#include "battle/AfterAction.h"
+
+#include "battle/BeforeAction.h"
+#include "battle/Counters.h"
+#include "battle/Steal.h"
+#include "core/Module.h"
+#include "engine/Engine.h"
+#include "engine/Tags.h"
+#include "screens/MonsterInfo.h"
+
+namespace {
+
+// The six fields of a hero's action that the mime skill replays; the
+// transform id keeps what it held.
+void keepLastHeroAction(const BattleAction& action) {
+    LastHeroAction& last = mod().lastHeroAction;
+    last.kind = action.kind;
+    last.basicId = action.basicId;
+    last.skillId = action.skillId;
+    last.itemId = action.itemId;
+    last.targetType = action.targetType;
+    last.targetIndex = action.targetIndex;
+}
+
+// The steps of one held attribute of the used skill, in this order.
+void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_t attributeId) {
+    // "!2!": percent HP and MP change on the target heroes or monsters goes here.
+    // One scan at a time; the panel itself ignores a slot without a monster.
+    if (attributeNameHasTag(attributeId, kTagScan) && !mod().scan.scanActive) startScanPanel(action.targetIndex);
+    // "!27!": morph of the monster in monsterTargetSlot goes here.
+    if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
+}
+
+void restoreAfterAction() {
+    ActionDbPatch& p = mod().actionDbPatch;
+    if (p.itemRestorePending) {
+        restoreItemRecovery();
+        p.itemRestorePending = false;
+    }
+    if (p.skillRestorePending) {
+        restoreSkillFields();
+        p.skillRestorePending = false;
+    }
+}
+
+}  // namespace
+
+int32_t monsterTargetSlot(const BattleAction& action) {
+    if (action.targetType != 3 && action.targetType != 4) return -1;
+    return monsterInSlot(action.targetIndex) != nullptr ? action.targetIndex : -1;
+}
+
+void applySkillAftereffects(Battler* battler) {
+    const BattleAction& a = *battler->action;
+    // Condemn advance by the skill's "!26!" attribute goes here.
+    // Gear conditions on the target monsters after a hero's skill go here.
+    // Every held attribute acts, in ascending id; the set is read anew each
+    // time because a step may change it.
+    if (const SkillRecord* skill = skillRecord(a.skillId)) {
+        for (int32_t k = 1; k <= skill->attributeSet.size; ++k)
+            if (arrayPeek(skill->attributeSet, k) != 0) runSkillAttributeSteps(battler, a, k);
+    }
+    ActionDbPatch& p = mod().actionDbPatch;
+    if (p.skillRestorePending) {
+        restoreSkillFields();
+        p.skillRestorePending = false;
+    }
+}
+
+void applyBattleItemEffect(Battler* battler) {
+    const BattleAction& a = *battler->action;
+    const ItemRecord* item = itemRecord(a.itemId);
+    if (item == nullptr || item->type != 9) return;
+    for (int32_t k = 1; k <= item->attributeSet.size; ++k) {
+        if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
+        // A monster has no equipment to boost the item.
+        mod().equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
+        // The item's effect on every present party member (a whole-party item
+        // with target type 2) or on the target hero (target type 1) goes here.
+    }
+}
+
+void afterBattlerAction(Battler* battler, bool success) {
+    if (battler == nullptr) return;
+    ModuleState& m = mod();
+    if (success && battler->action != nullptr) {
+        const BattleAction& a = *battler->action;
+        m.lastBattler = battler;
+        m.lastActionKind = a.kind;
+        if (!isMonster(battler)) keepLastHeroAction(a);
+        // Status ward, for every action, goes here.
+        if (a.kind == 1)
+            applySkillAftereffects(battler);
+        else if (a.kind == 3)
+            applyBattleItemEffect(battler);
+        if (isMonster(battler))
+            finishCounterAction(battler);
+        else
+            rollCounterAttacks(battler);
+        restoreAfterAction();
+        // A hero: the equipment effects after its action go here.
+        // A monster with a running chain skill: the chain continuation goes here.
+    }
+    // A hero: the stagger step goes here.
+    // The condemn stage step, for every battler, goes here.
+    // Clearing the running knock-out mark goes here.
+}

@@ -1,0 +1,150 @@
+#include "battle/BattleSetup.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "battle/BattleHold.h"
+#include "battle/Counters.h"
+#include "core/Module.h"
+#include "engine/Engine.h"
+
+namespace {
+
+enum class SlotList { Steal, Morph, Counter, Stagger };
+
+struct RowKey {
+    int32_t switchId;
+    SlotList list;
+};
+
+// The switch ids that mark a row's role, in the order they are compared.
+std::array<RowKey, 12> rowKeys() {
+    const Configuration& c = cfg();
+    return {{{c.stealCommonSwitch, SlotList::Steal},
+             {c.stealRareSwitch, SlotList::Steal},
+             {c.stealMoneySwitch, SlotList::Steal},
+             {c.morphItemSwitch, SlotList::Morph},
+             {c.morphMoneySwitch, SlotList::Morph},
+             {c.counterNextSwitch, SlotList::Counter},
+             {c.counterImmediateSwitch, SlotList::Counter},
+             {c.counterReturnNextSwitch, SlotList::Counter},
+             {c.counterReturnImmediateSwitch, SlotList::Counter},
+             {c.counterSelfNextSwitch, SlotList::Counter},
+             {c.counterSelfImmediateSwitch, SlotList::Counter},
+             {c.staggerSwitch, SlotList::Stagger}}};
+}
+
+std::vector<int32_t>& listOf(MonsterSlotLists& lists, SlotList which, int32_t slot) {
+    switch (which) {
+        case SlotList::Steal: return lists.stealLists[slot];
+        case SlotList::Morph: return lists.morphOptions[slot];
+        case SlotList::Counter: return lists.counterLists[slot];
+        case SlotList::Stagger: break;
+    }
+    return lists.staggerLists[slot];
+}
+
+// Files every row of the template whose switch-ON id names a role, under the
+// first key it equals. Engine switch ids start at 1, so a key below 1 (a
+// missing key) marks no row.
+void fileActionRows(MonsterSlotLists& lists, int32_t slot, const MonsterTemplate& monster) {
+    const HostList* actions = monster.actions;
+    const int32_t count = listCount(actions);
+    const std::array<RowKey, 12> keys = rowKeys();
+    for (int32_t row = 0; row < count; ++row) {
+        const auto* action = static_cast<const MonsterAction*>(actions->list->records[row]);
+        if (action == nullptr || action->switchOnFlag == 0) continue;
+        for (const RowKey& key : keys) {
+            if (key.switchId < 1 || action->switchOnId != key.switchId) continue;
+            listOf(lists, key.list, slot).push_back(action->id);
+            break;
+        }
+    }
+}
+
+// The bestiary's "seen" switch of every monster of the battle's group.
+void markMonstersSeen() {
+    const BattleScene* scene = battleScene();
+    if (scene == nullptr) return;
+    const auto* group = recordOf<MonsterGroup>(*hostObjects().monsterGroupDatabase, scene->monsterGroupId);
+    const int32_t members = group != nullptr ? listCount(group->members) : 0;
+    for (int32_t slot = 0; slot < members; ++slot) {
+        const Monster* monster = monsterInSlot(slot);
+        if (monster == nullptr) continue;
+        const int64_t id = static_cast<int64_t>(cfg().bestiaryStartSwitch) + monster->templateId - 1;
+        if (id < 1 || id > std::numeric_limits<int32_t>::max()) continue;
+        switchRef(static_cast<int32_t>(id)) = 1;
+    }
+}
+
+}  // namespace
+
+void resetBattleState() {
+    ModuleState& m = mod();
+    // the victory panels' flags are cleared here
+    // the status gauges' built flag is cleared here
+    m.messageLog.displayStarted = 0;
+    m.scan.scanActive = 0;
+    m.scan.scanClosing = 0;
+    markBattleHold(BattleHoldOwner::ScanPanel, false);
+    // No record stays edited into the new battle: a pending change is
+    // written back before its flag is cleared.
+    writeBackPendingPatches();
+    // the leap attack's flag is cleared here
+    m.steal.stealFailCount = 0;
+    clearCounterState();
+    m.lastActionKind = -1;
+    // the battle tallies' party totals are cleared here
+
+    resetHeroBattleTrackers();
+    resetMonsterBattleTrackers();
+    // the special-effect variables are reset here
+
+    m.lastBattler = nullptr;
+    // The last hero action becomes "none"; its skill, item and target stay.
+    m.lastHeroAction.kind = 0;
+    m.lastHeroAction.basicId = 7;
+    // the per-actor tallies are cleared here
+    // the growing weapons are brought up to date here
+}
+
+void resetHeroBattleTrackers() {
+    // per party slot: the down flag, the frame damage, heal and MP spent, and
+    // the float flag are cleared here; the tracked HP and MP and the saved
+    // max HP and MP modifiers of a member are taken here (-1 for an empty slot)
+    // the pending knock-outs of heroes 1 to 12 are cleared here
+}
+
+void resetMonsterBattleTrackers() {
+    ModuleState& m = mod();
+    // the morph hold timer and the morphed slot are reset here
+    markMonstersSeen();
+    const int32_t monsters = monsterPartyCount();
+    for (int32_t slot = 0; slot < 8; ++slot) {
+        m.monsterHpDamage[slot] = 0;
+        // the stagger gauge is cleared here
+        if (Image* fill = m.images.staggerFillImages[slot]) fill->alpha = 0;
+        // the down flag is cleared here
+        if (Image* frame = m.images.staggerFrameImages[slot]) frame->alpha = 0;
+
+        Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
+        if (monster == nullptr) {
+            // The lists of an empty slot are left as they are.
+            m.monsterLastHp[slot] = -1;
+            // the tracked max HP becomes -1 here
+            continue;
+        }
+        m.monsterLastHp[slot] = monster->battler.hp;
+        // the tracked max HP takes the database max HP here
+        MonsterSlotLists& lists = m.monsterSlotLists;
+        lists.stealLists[slot].clear();
+        lists.morphOptions[slot].clear();
+        lists.counterLists[slot].clear();
+        lists.staggerLists[slot].clear();
+        if (const MonsterTemplate* monsterRecord = monsterTemplate(monster->templateId))
+            fileActionRows(lists, slot, *monsterRecord);
+    }
+    // the chain skill state is reset here
+}

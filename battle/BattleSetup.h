@@ -1,0 +1,26 @@
+// Battle set-up: the per-battle reset run on the first battle frame, and the
+// per-slot lists of the special action rows of the battle's monsters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Per monster slot 0..7, the 1-based ids of the monster's action rows that
+// are steal, morph, counter and stagger entries rather than actions, in row
+// order. Rebuilt at every battle start; a slot's lists mean something only
+// while the slot holds a monster.
+struct MonsterSlotLists {
+    std::array<std::vector<int32_t>, 8> stealLists;
+    std::array<std::vector<int32_t>, 8> morphOptions;
+    std::array<std::vector<int32_t>, 8> counterLists;
+    std::array<std::vector<int32_t>, 8> staggerLists;
+};
+
+// The whole per-battle reset.
+void resetBattleState();
+// The party half: the per-slot trackers of the party members.
+void resetHeroBattleTrackers();
+// The monster half: the seen switches, the per-slot trackers and the
+// monster slot lists.
+void resetMonsterBattleTrackers();

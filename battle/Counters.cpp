@@ -1,0 +1,281 @@
+#include "battle/Counters.h"
+
+#include <string>
+#include <vector>
+
+#include "battle/BattleHold.h"
+#include "core/Module.h"
+#include "engine/Engine.h"
+#include "screens/MessageLog.h"
+
+namespace {
+
+constexpr int32_t kFullGauge = 300000;
+constexpr int32_t kDeathCondition = 1;
+
+CounterState& counters() { return mod().counters; }
+
+// A monster slot of this battle; its slot lists mean something only then.
+Monster* counterMonster(int32_t slot) {
+    if (slot < 0 || slot > 7) return nullptr;
+    return monsterInSlot(slot);
+}
+
+// Row n (1-based) of the action list of the slot's monster, or none.
+const MonsterAction* counterRow(int32_t slot, int32_t n) {
+    const MonsterTemplate* monster = counterMonster(slot) != nullptr ? templateOfSlot(slot) : nullptr;
+    if (monster == nullptr || n < 1 || n > listCount(monster->actions)) return nullptr;
+    return static_cast<const MonsterAction*>(monster->actions->list->records[n - 1]);
+}
+
+// Whether a skill's attribute or condition set holds an id; an id below 1
+// names nothing the set could hold.
+bool setMarks(const DArray<uint8_t>& set, int32_t id) { return id >= 1 && arrayPeek(set, id) != 0; }
+
+bool setMarksAny(const DArray<uint8_t>& set, const std::vector<int32_t>& ids) {
+    for (int32_t id : ids)
+        if (setMarks(set, id)) return true;
+    return false;
+}
+
+// The triggers of a skill aimed at monsters. Each test compares the row's
+// trigger first; an attribute list shorter than the switch list pairs the
+// missing positions with nothing.
+bool skillOnMonstersTriggers(int32_t trigger, const SkillRecord& skill) {
+    const Configuration& c = cfg();
+    for (size_t i = 0; i < c.counterSwitches.size(); ++i) {
+        if (trigger != c.counterSwitches[i] || i >= c.counterAttributes.size()) continue;
+        if (setMarks(skill.attributeSet, c.counterAttributes[i])) return true;
+    }
+    if (trigger == c.counterRaspSwitch && skill.counterTest4d != 0) return true;
+    if (trigger == c.counterResistDownSwitch && skill.counterTest64 != 0) return true;
+    return trigger == c.counterConditionSwitch && setMarksAny(skill.conditionSet, c.conditionList);
+}
+
+// The triggers of a skill aimed at heroes. A boon row whose skill holds no
+// boon fails without the tests after it.
+bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
+    const Configuration& c = cfg();
+    if (trigger == c.counterHealSwitch && setMarks(skill.attributeSet, c.healAttributeId)) return true;
+    if (trigger == c.counterBoonSwitch) return setMarksAny(skill.conditionSet, c.boonList);
+    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathCondition) && skill.counterTest6c != 0)
+        return true;
+    return trigger == c.counterResistSwitch && skill.counterTest64 != 0;
+}
+
+bool actionTriggers(int32_t trigger, const BattleAction& a) {
+    const Configuration& c = cfg();
+    if (a.kind == 0 && a.basicId == 0) return trigger == c.counterPhysicalSwitch;
+    if (a.kind == 3) return trigger == c.counterItemSwitch;
+    if (a.kind != 1) return false;
+    if (trigger == c.counterSkillSwitch) return true;
+    const SkillRecord* skill = skillRecord(a.skillId);
+    if (skill == nullptr) return false;
+    if (a.targetType == 3 || a.targetType == 4) return skillOnMonstersTriggers(trigger, *skill);
+    if (a.targetType == 1 || a.targetType == 2) return skillOnHeroesTriggers(trigger, *skill);
+    return false;
+}
+
+bool isImmediateCounter(int32_t timing) {
+    const Configuration& c = cfg();
+    return timing == c.counterImmediateSwitch || timing == c.counterReturnImmediateSwitch ||
+           timing == c.counterSelfImmediateSwitch;
+}
+
+// Where the stored counter aims: the hero that acted, the monster itself, or
+// a battler of the side the hero's action aimed at; -1 keeps the engine's
+// target.
+int32_t counterTarget(int32_t timing, const Battler& actor, int32_t slot, int32_t current) {
+    const Configuration& c = cfg();
+    if (timing == c.counterReturnNextSwitch || timing == c.counterReturnImmediateSwitch)
+        return partySlotOfActor(actor.id);
+    if (timing == c.counterSelfNextSwitch || timing == c.counterSelfImmediateSwitch) return slot;
+    switch (actor.action->targetType) {
+        case 1:
+        case 2: return pickRandomLivingHero();
+        case 3:
+        case 4: return pickRandomVisibleMonster();
+        default: return current;
+    }
+}
+
+void announceCounter(Monster& monster, const MonsterAction& row) {
+    const Configuration& c = cfg();
+    if (switchOn(c.counterMessageSwitch)) return;
+    stopSounds();
+    playSound(mod().sounds.counterSound);
+    flashBattler(&monster.battler, 31, 31, 31, 33, 60);
+    const SwitchNameRecord* trigger = switchNameRecord(row.switchOffId);
+    const std::string triggerName = trigger != nullptr ? textOf(trigger->name) : std::string();
+    battleMessageAddLine(battlerName(&monster.battler) + " counter attack triggered by " + triggerName + "!");
+    counters().counterMessageHold = c.counterMessageFrames;
+    if (c.counterMessageFrames > 0) markBattleHold(BattleHoldOwner::CounterMessage, true);
+}
+
+// A living monster of this battle that can act and has counter rows.
+bool mayCounter(int32_t slot) {
+    const Monster* monster = counterMonster(slot);
+    return monster != nullptr && !mod().monsterSlotLists.counterLists[slot].empty() && monster->battler.hp > 0 &&
+           monsterCanAct(slot);
+}
+
+// The target type a skill's scope gives a monster's action; other scopes
+// leave it as it is.
+uint8_t targetTypeOfScope(int32_t scope, uint8_t current) {
+    switch (scope) {
+        case 0: return 1;
+        case 1: return 2;
+        case 2:
+        case 3: return 3;
+        case 4: return 4;
+        default: return current;
+    }
+}
+
+// Whether an index names a battler of the side a target type aims at.
+bool indexNamesSide(uint8_t targetType, int32_t index) {
+    if (targetType == 1 || targetType == 2) return partyMember(index) != nullptr;
+    if (targetType == 3 || targetType == 4) return counterMonster(index) != nullptr;
+    return false;
+}
+
+}  // namespace
+
+void rollCounterAttacks(Battler* hero) {
+    if (hero == nullptr || hero->action == nullptr) return;
+    const int32_t chanceVariable = cfg().counterPercentageGlobalVariable;
+    const int32_t chance = chanceVariable >= 1 ? variableRef(chanceVariable) : 0;
+    if (platformRand() % 100 >= chance) return;
+    switch (hero->action->targetType) {
+        case 3: {
+            const int32_t slot = hero->action->targetIndex;
+            if (mayCounter(slot)) triggerCounterAttack(hero, slot);
+            break;
+        }
+        case 1:
+        case 2:
+        case 4:
+            for (int32_t slot = 0; slot < 8; ++slot)
+                if (mayCounter(slot)) triggerCounterAttack(hero, slot);
+            break;
+        default: break;
+    }
+}
+
+void triggerCounterAttack(Battler* actor, int32_t monsterSlot) {
+    Monster* monster = counterMonster(monsterSlot);
+    if (actor == nullptr || actor->action == nullptr || monster == nullptr) return;
+    const int32_t n = selectCounterAction(monsterSlot);
+    if (n == -1) return;
+    const MonsterAction* row = counterRow(monsterSlot, n);
+    if (row == nullptr) return;
+    if (row->rating <= platformRand() % 100) return;
+
+    CounterState& cs = counters();
+    // A monster that already waits with a saved gauge gives back that gauge,
+    // not the full one its first counter left.
+    const bool gaugeSaved = cs.counterPending[monsterSlot] != 0 && cs.counterSavedAtb[monsterSlot] != -1;
+    cs.counterPending[monsterSlot] = 1;
+    CounterRecord& record = cs.counterRecords[monsterSlot];
+    record.kind = row->kind;
+    if (row->kind == 0)
+        record.basicId = row->basicId;
+    else if (row->kind == 1)
+        record.skillId = row->skillId;
+    else if (row->kind == 2)
+        record.transformId = row->transformId;
+
+    if (isImmediateCounter(row->switchOnId)) {
+        if (!gaugeSaved) cs.counterSavedAtb[monsterSlot] = monster->battler.atb;
+        monster->battler.atb = kFullGauge;
+    } else if (!gaugeSaved) {
+        cs.counterSavedAtb[monsterSlot] = -1;
+    }
+    record.targetIndex = counterTarget(row->switchOnId, *actor, monsterSlot, record.targetIndex);
+    announceCounter(*monster, *row);
+}
+
+int32_t selectCounterAction(int32_t monsterSlot) {
+    if (counterMonster(monsterSlot) == nullptr) return -1;
+    const Battler* last = mod().lastBattler;
+    if (last == nullptr || last->action == nullptr) return -1;
+    for (int32_t n : mod().monsterSlotLists.counterLists[monsterSlot]) {
+        const MonsterAction* row = counterRow(monsterSlot, n);
+        if (row != nullptr && actionTriggers(row->switchOffId, *last->action)) return n;
+    }
+    return -1;
+}
+
+int32_t pickRandomLivingHero() {
+    std::vector<int32_t> candidates;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        const Hero* hero = partyMember(slot);
+        if (hero != nullptr && arrayPeek(hero->battler.conditions, kDeathCondition) == 0) candidates.push_back(slot);
+    }
+    if (candidates.empty()) return -1;
+    return candidates[platformRand() % static_cast<int32_t>(candidates.size())];
+}
+
+int32_t pickRandomVisibleMonster() {
+    std::vector<int32_t> candidates;
+    for (int32_t slot = 0; slot < 8; ++slot) {
+        const Monster* monster = counterMonster(slot);
+        if (monster != nullptr && arrayPeek(monster->battler.conditions, kDeathCondition) == 0 &&
+            monster->battler.visible != 0)
+            candidates.push_back(slot);
+    }
+    if (candidates.empty()) return -1;
+    return candidates[platformRand() % static_cast<int32_t>(candidates.size())];
+}
+
+void replayCounterRecord(Battler* monster) {
+    if (monster == nullptr || monster->action == nullptr) return;
+    const int32_t slot = monster->id - 1;
+    if (slot < 0 || slot > 7 || counters().counterPending[slot] == 0) return;
+    const CounterRecord& c = counters().counterRecords[slot];
+    BattleAction& a = *monster->action;
+    --monster->turnCounter;
+    a.kind = c.kind;
+    if (c.kind == 0) {
+        a.basicId = c.basicId;
+        a.targetType = 1;
+    } else if (c.kind == 1) {
+        a.skillId = c.skillId;
+        if (const SkillRecord* skill = skillRecord(c.skillId)) a.targetType = targetTypeOfScope(skill->scope, a.targetType);
+    } else if (c.kind == 2) {
+        a.transformId = c.transformId;
+    }
+    // A stored target that is no battler of the side the action now aims at
+    // leaves the engine's target.
+    if (c.targetIndex != -1 && indexNamesSide(a.targetType, c.targetIndex)) a.targetIndex = c.targetIndex;
+}
+
+void finishCounterAction(Battler* monster) {
+    if (monster == nullptr) return;
+    const int32_t slot = monster->id - 1;
+    CounterState& cs = counters();
+    if (slot < 0 || slot > 7 || cs.counterPending[slot] == 0) return;
+    if (cs.counterSavedAtb[slot] != -1) {
+        monster->atb = cs.counterSavedAtb[slot];
+        cs.counterSavedAtb[slot] = -1;
+    }
+    cs.counterPending[slot] = 0;
+}
+
+void updateCounterMessageHold() {
+    int32_t& hold = counters().counterMessageHold;
+    if (hold <= 0) return;
+    if (hold == 1)
+        endBattleHold(BattleHoldOwner::CounterMessage);
+    else
+        holdBattle(BattleHoldOwner::CounterMessage);
+    --hold;
+}
+
+void clearCounterState() {
+    CounterState& cs = counters();
+    cs.counterPending.fill(0);
+    cs.counterSavedAtb.fill(-1);
+    cs.counterMessageHold = 0;
+    markBattleHold(BattleHoldOwner::CounterMessage, false);
+}

@@ -1,0 +1,73 @@
+#include "battle/Damage.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "core/Module.h"
+#include "engine/Engine.h"
+
+namespace {
+
+// HP minus damage, held inside the 32-bit range so that no damage from data
+// or configuration overflows.
+int32_t hpAfter(int32_t hp, int32_t damage) {
+    const int64_t value = static_cast<int64_t>(hp) - damage;
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+bool monsterAlive(Monster* monster) {
+    return monster != nullptr && monster->battler.hp > 0 && conditionCounter(&monster->battler, 1) == 0;
+}
+
+}  // namespace
+
+void damageHero(int32_t actorId, int32_t damage) {
+    Hero* hero = actor(actorId);
+    if (hero == nullptr) return;
+    Battler& battler = hero->battler;
+    battler.hp = hpAfter(battler.hp, damage);
+    popupNumber(&battler, damage, cfg().hpDamageColor);
+    if (battler.hp > 0) return;
+    battler.hp = 0;
+    conditionCounter(&battler, 1) = 1;
+    if (mod().scenes.inBattle) {
+        battler.pose = 7;
+        battler.atb = 0;
+    }
+}
+
+void damageMonster(int32_t slot, int32_t damage) {
+    Monster* monster = monsterInSlot(slot);
+    if (monster == nullptr) return;
+    monster->battler.hp = hpAfter(monster->battler.hp, damage);
+    popupNumber(&monster->battler, damage, cfg().hpDamageColor);
+    if (monster->battler.hp <= 0) killMonster(slot);
+}
+
+void killMonster(int32_t slot) {
+    Monster* monster = monsterInSlot(slot);
+    if (monster == nullptr) return;
+    Battler& battler = monster->battler;
+    // Every condition but death is cured; the array first covers the whole
+    // condition database.
+    const int32_t conditions = conditionCount();
+    if (battler.conditions.size < conditions) growDArray<int16_t>(battler.conditions, conditions, 0);
+    for (int32_t id = 2; id <= conditions; ++id) conditionCounter(&battler, id) = 0;
+    battler.hp = 0;
+    conditionCounter(&battler, 1) = 1;
+    monster->deathFade = 60;
+    stopSounds();
+    playSound(mod().sounds.enemyDieSound);
+    checkMonstersDefeated();
+}
+
+void checkMonstersDefeated() {
+    // A hidden monster with HP still counts as alive.
+    for (int32_t slot = 0; slot < 8; ++slot)
+        if (monsterAlive(monsterInSlot(slot))) return;
+    ModuleState& m = mod();
+    m.lastBattler = nullptr;
+    m.lastActionKind = -1;
+}

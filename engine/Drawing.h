@@ -1,0 +1,26 @@
+// Small drawing operations shared by the screens: a text into an image, a
+// window box from the system graphic into the shared window image, a party
+// member's face into an image, and a left-right mirror of an image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Records.h"
+
+// Draws the text into the image at (x, y) with the system graphic's font and
+// colour; the text passes to the engine unchanged ("$" glyph escapes included).
+void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32_t colour);
+
+// Draws a width x height window with its top-left corner at (x, y) into the
+// shared window image: background from the system graphic's cell, tiled or
+// stretched as the system graphic says, then the frame when withFrame is set.
+void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t withFrame);
+
+// Copies the 48x48 face of the party slot (0..3) with its palette into the
+// image at (0,0).
+void drawPartyFace(Image* image, int32_t partySlot);
+
+// Replaces the image by its left-right mirror; the image leaves with use-mask
+// on and alpha 255.
+void mirrorImageHorizontally(Image* image);

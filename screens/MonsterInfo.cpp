@@ -1,0 +1,375 @@
+#include "screens/MonsterInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "battle/BattleHold.h"
+#include "core/Module.h"
+#include "engine/Drawing.h"
+#include "engine/Engine.h"
+#include "engine/RankRates.h"
+
+namespace {
+
+// Fixed game variables of the page.
+constexpr int32_t kHpScaleVariable = 4036;  // then AP, STR, DEF, MAG, SPD up to 4041
+constexpr int32_t kExpScaleVariable = 4042;
+constexpr int32_t kGoldScaleVariable = 4043;
+constexpr int32_t kDropIdOffsetVariable = 4044;
+constexpr int32_t kDropRateScaleVariable = 4045;
+// A drop rate scale of this value means the scan shows no loot.
+constexpr int32_t kNoLootDropScale = -100000;
+// The bestiary's encountered flag of monster id is switch base + id.
+constexpr int32_t kBestiarySeenSwitchBase = 5214;
+// Above this maximum MP a monster's AP shows as infinite.
+constexpr int32_t kInfiniteApAbove = 100000;
+// The logical key that closes the scan panel.
+constexpr int32_t kScanCloseKey = 5;
+
+constexpr int32_t kPageWidth = 640;
+constexpr int32_t kPageHeight = 480;
+
+constexpr std::array<int32_t, 19> kGridAttributes = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                                     21, 36, 37, 39, 57, 60, 61, 62, 63};
+constexpr std::array<int32_t, 21> kGridConditions = {1,  12, 13, 14, 15, 16, 17, 22, 23, 24, 25,
+                                                     26, 27, 28, 29, 30, 31, 32, 42, 43, 44};
+constexpr std::array<int32_t, 20> kWeakAttributes = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
+                                                     50, 64, 65, 66, 67, 68, 69, 70, 75, 76};
+
+// ---- page texts ---------------------------------------------------------------
+
+std::string number(int64_t value) { return std::to_string(value); }
+
+// value * scale / 1000, product first; 64 bits so that large records cannot
+// wrap into a negative figure.
+int64_t perMille(int32_t value, int32_t scale) { return static_cast<int64_t>(value) * scale / 1000; }
+
+std::string nameOf(const HostText* name) { return textOf(name); }
+
+std::string itemName(int64_t id) {
+    if (id < 1 || id > std::numeric_limits<int32_t>::max()) return {};
+    const ItemRecord* item = itemRecord(static_cast<int32_t>(id));
+    return item != nullptr ? nameOf(item->name) : std::string();
+}
+
+std::string attributeName(int32_t id) {
+    const AttributeRecord* attribute = attributeRecord(id);
+    return attribute != nullptr ? nameOf(attribute->name) : std::string();
+}
+
+std::string conditionName(int32_t id) {
+    const ConditionRecord* condition = conditionRecord(id);
+    return condition != nullptr ? nameOf(condition->name) : std::string();
+}
+
+// "None" below 0, the record's reward at 0, the reward scaled in per mille above.
+std::string scaledReward(int32_t reward, int32_t scale) {
+    if (scale < 0) return "None";
+    if (scale == 0) return number(reward);
+    return number(perMille(reward, scale));
+}
+
+// One hit in N; a denominator of 0 from the database counts as 1.
+int32_t criticalRate(const MonsterTemplate& record) {
+    if (!record.criticalsEnabled) return 0;
+    const int32_t denominator = record.criticalChance != 0 ? record.criticalChance : 1;
+    return 100 / denominator;
+}
+
+std::string dropLine(const MonsterTemplate& record, int64_t itemId) {
+    const int64_t percent = std::min<int64_t>(perMille(record.dropPercent, variableRef(kDropRateScaleVariable)), 100);
+    return "Drops " + itemName(itemId) + " " + number(percent) + "%";
+}
+
+// The lines that differ between the live battler and the database record.
+struct MonsterPageLines {
+    std::string title, hp, ap, str, def, mag, spd, drop;
+};
+
+MonsterPageLines scanLines(const Monster& monster, const MonsterTemplate& record) {
+    const Battler* battler = &monster.battler;
+    MonsterPageLines lines;
+    lines.title = battlerName(battler);
+    lines.hp = "HP " + number(battler->hp) + "/" + number(battlerMaxHp(battler));
+    const int32_t maxMp = battlerMaxMp(battler);
+    lines.ap = maxMp > kInfiniteApAbove ? "AP Infinite" : "AP " + number(battler->mp) + "/" + number(maxMp);
+    lines.str = "STR " + number(battlerAttack(battler));
+    lines.def = "DEF " + number(battlerDefense(battler));
+    lines.mag = "MAG " + number(battlerMagic(battler));
+    lines.spd = "SPD " + number(battlerSpeed(battler));
+    if (record.dropItemId == 0 || variableRef(kDropRateScaleVariable) == kNoLootDropScale)
+        lines.drop = "No Loot";
+    else
+        lines.drop = dropLine(record, static_cast<int64_t>(record.dropItemId) + variableRef(kDropIdOffsetVariable));
+    return lines;
+}
+
+MonsterPageLines bestiaryLines(int32_t monsterId, const MonsterTemplate& record) {
+    // The six figures scale by variables 4036 to 4041 in page order.
+    auto scaled = [](int32_t value, int32_t offset) {
+        return number(perMille(value, variableRef(kHpScaleVariable + offset)));
+    };
+    MonsterPageLines lines;
+    lines.title = nameOf(record.name) + " #" + number(monsterId);
+    lines.hp = "HP " + scaled(record.maxHp, 0);
+    lines.ap = record.maxMp > kInfiniteApAbove ? "AP Infinite" : "AP " + scaled(record.maxMp, 1);
+    lines.str = "STR " + scaled(record.attack, 2);
+    lines.def = "DEF " + scaled(record.defense, 3);
+    lines.mag = "MAG " + scaled(record.intelligence, 4);
+    lines.spd = "SPD " + scaled(record.agility, 5);
+    lines.drop = record.dropItemId == 0 ? "No Loot" : dropLine(record, record.dropItemId);
+    return lines;
+}
+
+// The weak attributes: each of rank A or B, followed by one blank.
+std::string weakLine(const MonsterTemplate& record) {
+    std::string line;
+    for (int32_t id : kWeakAttributes) {
+        const uint8_t rank = arrayPeek<uint8_t>(record.attributeRanks, id, kDefaultRank);
+        if (rank == 0 || rank == 1) line += attributeName(id) + " ";
+    }
+    return line;
+}
+
+// A cleared, transparent text layer with the system graphic's palette.
+void prepareTextLayer(Image* layer) {
+    clearImage(layer);
+    if (layer != nullptr) layer->useMask = 1;
+    useSystemPalette(layer);
+}
+
+void loadMonsterPicture(Image* picture, const MonsterTemplate& record) {
+    loadImage(picture, "Monster/" + nameOf(record.pictureFile) + ".png", true, true);
+}
+
+// The page of both uses: the lines, the attribute grid, the weak line, the
+// condition grid, then the notes at the bottom.
+void drawMonsterPage(Image* layer, int32_t monsterId, const MonsterTemplate& record, const MonsterPageLines& lines,
+                     bool defaultResistNote) {
+    drawText(layer, 0, 0, lines.title, 4);
+    drawText(layer, 0, 12, lines.hp, 9);
+    drawText(layer, 0, 24, lines.ap, 7);
+    drawText(layer, 0, 36, lines.str, 14);
+    drawText(layer, 0, 48, lines.def, 1);
+    drawText(layer, 0, 60, lines.mag, 12);
+    drawText(layer, 0, 72, lines.spd, 11);
+    drawText(layer, 0, 84, "Critical Rate " + number(criticalRate(record)) + "%", 0);
+    drawText(layer, 0, 96, "EXP " + scaledReward(record.expReward, variableRef(kExpScaleVariable)), 0);
+    drawText(layer, 0, 108, "GP " + scaledReward(record.goldReward, variableRef(kGoldScaleVariable)), 0);
+    drawText(layer, 0, 120, lines.drop, 0);
+
+    for (int32_t k = 0; k < static_cast<int32_t>(kGridAttributes.size()); ++k) {
+        const int32_t id = kGridAttributes[k];
+        const int32_t x = 112 + 51 * (k % 4), y = 24 * (k / 4);
+        const int32_t colour = attributeRankColor(monsterId, id);
+        drawText(layer, x, y, attributeName(id), colour);
+        drawText(layer, x + 13, y + 12, number(monsterAttributeRate(monsterId, id)) + "%", colour);
+    }
+    drawText(layer, 0, 132, weakLine(record), 0);
+    for (int32_t k = 0; k < static_cast<int32_t>(kGridConditions.size()); ++k) {
+        const int32_t id = kGridConditions[k];
+        const int32_t x = 51 * (k % 6), y = 144 + 24 * (k / 6);
+        const int32_t colour = conditionRankColor(monsterId, id);
+        drawText(layer, x, y, conditionName(id), colour);
+        drawText(layer, x + 13, y + 12, number(monsterConditionRate(monsterId, id)) + "%", colour);
+    }
+
+    if (defaultResistNote) drawText(layer, 153, 216, "(Default Resist Displayed)", 0);
+    drawText(layer, 153, 228, "(Shift = Hide Text)", 0);
+}
+
+// The three layers of a page: the box, the picture centred on the screen and,
+// unless Shift is held, the text layer. Layers without pixels are skipped.
+void drawPanelLayers(const Image* box, const Image* picture, const Image* text) {
+    Canvas* canvas = screenCanvas();
+    if (imageUsable(box)) drawToScreen(canvas, 0, 0, box, 0, 0, -1, -1);
+    if (imageUsable(picture))
+        drawToScreen(canvas, 160 - picture->width / 2, 120 - picture->height / 2, picture, 0, 0, -1, -1);
+    const Input* input = inputState();
+    const bool textHidden = input != nullptr && input->shiftHeld != 0;
+    if (!textHidden && imageUsable(text)) drawToScreen(canvas, 2, 0, text, 0, 0, -1, -1);
+}
+
+// A new 320x240 box with the box picture loaded into it.
+Image* makeBox(int32_t alpha, const std::string& picture) {
+    Image* box = createSizedImage(320, 240);
+    if (box == nullptr) return nullptr;
+    box->useMask = 1;
+    box->alpha = alpha;
+    loadImage(box, picture, false, false);
+    return box;
+}
+
+Image* makePictureImage(int32_t alpha) {
+    Image* picture = createImage();
+    if (picture == nullptr) return nullptr;
+    picture->useMask = 1;
+    picture->alpha = alpha;
+    return picture;
+}
+
+// ---- scan fades -----------------------------------------------------------------
+
+// The configured step; below 1 the panel fades at once instead of never.
+int32_t scanFadeStep() {
+    const int32_t speed = cfg().scanFadeSpeed;
+    return speed < 1 ? 255 : speed;
+}
+
+void fadeOut(Image* image, int32_t step) {
+    if (image == nullptr) return;
+    image->alpha = static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(image->alpha) - step));
+}
+
+// Grows the alpha by the step when below the target, then cuts it to the target.
+void fadeIn(Image* image, int32_t target, int32_t step) {
+    if (image == nullptr || image->alpha >= target) return;
+    image->alpha = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(image->alpha) + step, target));
+}
+
+int32_t alphaOf(const Image* image) { return image != nullptr ? image->alpha : 0; }
+
+void closeScanPanel(ScanPanelState& scan) {
+    scan.scanClosing = 0;
+    scan.scanActive = 0;
+    if (BattleScene* scene = battleScene()) scene->scanFlag = 1;
+    endBattleHold(BattleHoldOwner::ScanPanel);
+}
+
+}  // namespace
+
+// ---- scan -----------------------------------------------------------------------
+
+void createScanImages() {
+    ScanPanelState& scan = mod().scan;
+    destroyImage(scan.scanBoxImage);
+    destroyImage(scan.scanMonsterImage);
+    destroyImage(scan.scanTextImage);
+    scan.scanBoxImage = makeBox(0, mod().pictures.scanBoxPicture);
+    scan.scanMonsterImage = makePictureImage(0);
+    scan.scanTextImage = createSizedImage(kPageWidth, kPageHeight);
+}
+
+void startScanPanel(int32_t targetIndex) {
+    ScanPanelState& scan = mod().scan;
+    const Monster* monster = monsterInSlot(targetIndex);
+    BattleScene* scene = battleScene();
+    // Without a monster to show, images to show it in or a battle to hold,
+    // nothing starts: the panel would otherwise hold the battle for nothing.
+    if (monster == nullptr || monsterTemplate(monster->templateId) == nullptr || scene == nullptr) return;
+    if (scan.scanBoxImage == nullptr || scan.scanMonsterImage == nullptr || scan.scanTextImage == nullptr) return;
+    scene->scanFlag = 0;
+    holdBattle(BattleHoldOwner::ScanPanel);
+    renderScanPanel(targetIndex);
+    scan.scanActive = 1;
+    scan.scanTimer = 0;
+}
+
+void renderScanPanel(int32_t slot) {
+    ScanPanelState& scan = mod().scan;
+    const Monster* monster = monsterInSlot(slot);
+    const MonsterTemplate* record = monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
+    if (record == nullptr) return;
+    prepareTextLayer(scan.scanTextImage);
+    loadMonsterPicture(scan.scanMonsterImage, *record);
+    drawMonsterPage(scan.scanTextImage, monster->templateId, *record, scanLines(*monster, *record), true);
+    for (Image* image : {scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage})
+        if (image != nullptr) image->alpha = 0;
+}
+
+void updateScanPanel() {
+    ScanPanelState& scan = mod().scan;
+    const BattleScene* scene = battleScene();
+    if (!scan.scanActive || scene == nullptr || scene->phase != 0) return;
+    const Configuration& c = cfg();
+    const int32_t step = scanFadeStep();
+
+    if (scan.scanTimer > c.scanDelay && isKeyPressed(kScanCloseKey) && !scan.scanClosing) {
+        scan.scanClosing = 1;
+        playSound(mod().sounds.scanCloseSound);
+    }
+    if (scan.scanClosing) {
+        fadeOut(scan.scanBoxImage, step);
+        fadeOut(scan.scanMonsterImage, step);
+        fadeOut(scan.scanTextImage, step);
+        if (alphaOf(scan.scanBoxImage) == 0 && alphaOf(scan.scanMonsterImage) == 0 &&
+            alphaOf(scan.scanTextImage) == 0)
+            closeScanPanel(scan);
+    } else {
+        fadeIn(scan.scanBoxImage, c.scanBoxAlpha, step);
+        fadeIn(scan.scanMonsterImage, c.scanMonsterAlpha, step);
+        fadeIn(scan.scanTextImage, 255, step);
+        // A picture at or above its target counts as faded in, so that a
+        // negative target cannot keep the panel from ever becoming full.
+        if (alphaOf(scan.scanTextImage) == 255 && alphaOf(scan.scanMonsterImage) >= c.scanMonsterAlpha &&
+            scan.scanTimer < std::numeric_limits<int32_t>::max())
+            ++scan.scanTimer;
+    }
+    drawPanelLayers(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
+}
+
+void releaseScanImagePixels() {
+    ScanPanelState& scan = mod().scan;
+    freeImagePixels(scan.scanBoxImage);
+    freeImagePixels(scan.scanMonsterImage);
+    freeImagePixels(scan.scanTextImage);
+}
+
+// ---- bestiary ---------------------------------------------------------------------
+
+void bestiaryOpen() {
+    BestiaryImages& bestiary = mod().bestiary;
+    destroyImage(bestiary.bestiaryBoxImage);
+    destroyImage(bestiary.bestiaryMonsterImage);
+    destroyImage(bestiary.bestiaryTextImage);
+    bestiary.bestiaryBoxImage = makeBox(cfg().bestiaryBoxAlpha, mod().pictures.bestiaryBoxPicture);
+    bestiary.bestiaryMonsterImage = makePictureImage(cfg().bestiaryMonsterAlpha);
+    bestiary.bestiaryTextImage = createSizedImage(kPageWidth, kPageHeight);
+}
+
+void bestiaryDisplay(int32_t monsterId) {
+    const BestiaryImages& bestiary = mod().bestiary;
+    // Before the first open, or after a close released the pixels, the images
+    // are made first as the open command makes them.
+    if (!imageUsable(bestiary.bestiaryBoxImage) || !imageUsable(bestiary.bestiaryTextImage) ||
+        bestiary.bestiaryMonsterImage == nullptr)
+        bestiaryOpen();
+    renderBestiaryPage(monsterId);
+}
+
+void renderBestiaryPage(int32_t monsterId) {
+    BestiaryImages& bestiary = mod().bestiary;
+    const int64_t seenSwitch = static_cast<int64_t>(kBestiarySeenSwitchBase) + monsterId;
+    const bool encountered = seenSwitch >= 1 && seenSwitch <= std::numeric_limits<int32_t>::max() &&
+                             switchOn(static_cast<int32_t>(seenSwitch));
+    // A switch that is on for an id without a monster record shows the
+    // unknown page: there are no figures to show.
+    const MonsterTemplate* record = encountered ? monsterTemplate(monsterId) : nullptr;
+    if (record != nullptr) {
+        loadMonsterPicture(bestiary.bestiaryMonsterImage, *record);
+        prepareTextLayer(bestiary.bestiaryTextImage);
+        drawMonsterPage(bestiary.bestiaryTextImage, monsterId, *record, bestiaryLines(monsterId, *record), false);
+    } else {
+        loadImage(bestiary.bestiaryMonsterImage, "Picture/BA_Unknown.png", true, true);
+        prepareTextLayer(bestiary.bestiaryTextImage);
+        drawText(bestiary.bestiaryTextImage, 0, 0, "Monster #" + number(monsterId) + " not yet encountered!", 4);
+        drawText(bestiary.bestiaryTextImage, 153, 228, "(Shift = Hide Text)", 0);
+    }
+    bestiary.bestiaryShown = 1;
+}
+
+void bestiaryClose() {
+    BestiaryImages& bestiary = mod().bestiary;
+    bestiary.bestiaryShown = 0;
+    freeImagePixels(bestiary.bestiaryBoxImage);
+    freeImagePixels(bestiary.bestiaryMonsterImage);
+    freeImagePixels(bestiary.bestiaryTextImage);
+}
+
+void drawBestiaryPage() {
+    const BestiaryImages& bestiary = mod().bestiary;
+    drawPanelLayers(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
+}

@@ -1,0 +1,176 @@
+// The after-action hook: which of its steps run for heroes and monsters,
+// skills and items, and failed actions; the last hero action; the item step;
+// the monster slot that the skill walk acts on.
+#include "Fixture.h"
+
+#include "battle/AfterAction.h"
+#include "battle/BeforeAction.h"
+
+namespace {
+
+constexpr int32_t kSkill = 10;
+constexpr int32_t kEditedItem = 20;
+constexpr int32_t kSpecialItem = 30;
+constexpr int32_t kBoostAccessory = 50;
+constexpr int32_t kPercentAttribute = 60;  // "!2!"
+constexpr int32_t kBoostAttribute = 61;    // "!14!"
+
+class AfterActionHook : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        standin::setMonsters({3, 5, 7});
+        standin::setParty({1, 2, 3, 4});
+        standin::setText(attributeRecord(kPercentAttribute)->name, "Potion !2!");
+        standin::setText(attributeRecord(kBoostAttribute)->name, "Boost !14!");
+        ItemRecord* special = itemRecord(kSpecialItem);
+        special->type = 9;
+        hold(special->attributeSet, kPercentAttribute);
+        hold(itemRecord(kBoostAccessory)->attributeSet, kBoostAttribute);
+        standin::heroRecord(1)->equipment[4] = kBoostAccessory;
+    }
+    static void hold(DArray<uint8_t>& set, int32_t attributeId) {
+        standin::setArraySize<uint8_t>(set, attributeId, 0);
+        set.entries[attributeId - 1] = 1;
+    }
+    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
+    static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
+    static void setAction(Battler* battler, uint8_t kind, int32_t skillId, int32_t itemId, uint8_t targetType,
+                          int32_t targetIndex) {
+        BattleAction& a = *battler->action;
+        a.kind = kind;
+        a.basicId = 7;
+        a.skillId = skillId;
+        a.itemId = itemId;
+        a.targetType = targetType;
+        a.targetIndex = targetIndex;
+    }
+    // A skill and an item edited for the action, as the before-action steps leave them.
+    void editRecords() {
+        ActionDbPatch& p = mod().actionDbPatch;
+        saveSkillFields(kSkill);
+        skillRecord(kSkill)->mpCost = 1;
+        p.skillRestorePending = true;
+        saveItemRecovery(kEditedItem);
+        itemRecord(kEditedItem)->recovery[2] = 40;
+        p.itemRestorePending = true;
+    }
+};
+
+struct StepCase {
+    const char* name;
+    bool monsterActor;
+    int32_t actorRef;  // hero id, or monster slot
+    uint8_t kind;
+    int32_t skillId, itemId;
+    uint8_t targetType;
+    int32_t targetIndex;
+    bool success;
+    // What the steps left behind.
+    bool lastBattlerIsActor;
+    int32_t lastActionKind;
+    bool heroActionKept;
+    bool recordsWrittenBack;
+    int32_t itemBoost;
+};
+
+}  // namespace
+
+TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfterAFailure) {
+    const StepCase cases[] = {
+        {"hero skill", false, 1, 1, kSkill, 0, 3, 1, true, true, 1, true, true, 0},
+        {"hero item", false, 1, 3, 0, kSpecialItem, 1, 2, true, true, 3, true, true, kBoostAttribute},
+        {"hero item on another hero's equipment", false, 2, 3, 0, kSpecialItem, 1, 0, true, true, 3, true, true, 0},
+        {"hero attack", false, 1, 0, 0, 0, 3, 0, true, true, 0, true, true, 0},
+        {"monster skill", true, 1, 1, kSkill, 0, 2, 0, true, true, 1, false, true, 0},
+        {"hero skill that failed", false, 1, 1, kSkill, 0, 3, 1, false, false, -1, false, false, 0},
+        {"monster skill that failed", true, 0, 1, kSkill, 0, 1, 0, false, false, -1, false, false, 0},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleState& m = mod();
+        m.lastBattler = nullptr;
+        m.lastActionKind = -1;
+        m.lastHeroAction = LastHeroAction{};
+        m.lastHeroAction.basicId = 7;
+        m.equipmentItemBoost = 0;
+        Battler* battler = c.monsterActor ? monster(c.actorRef) : hero(c.actorRef);
+        setAction(battler, c.kind, c.skillId, c.itemId, c.targetType, c.targetIndex);
+        onDoBattlerAction(battler, true);
+        editRecords();
+
+        EXPECT_TRUE(onBattlerActionDone(battler, c.success));
+
+        EXPECT_EQ(m.lastBattler == battler, c.lastBattlerIsActor);
+        EXPECT_EQ(m.lastActionKind, c.lastActionKind);
+        EXPECT_EQ(m.lastHeroAction.kind == c.kind && m.lastHeroAction.targetType == c.targetType &&
+                      m.lastHeroAction.targetIndex == c.targetIndex && m.lastHeroAction.skillId == c.skillId &&
+                      m.lastHeroAction.itemId == c.itemId,
+                  c.heroActionKept);
+        EXPECT_EQ(skillRecord(kSkill)->mpCost == 5, c.recordsWrittenBack);
+        EXPECT_EQ(itemRecord(kEditedItem)->recovery[2] == 0, c.recordsWrittenBack);
+        EXPECT_EQ(m.actionDbPatch.skillRestorePending, !c.recordsWrittenBack);
+        EXPECT_EQ(m.actionDbPatch.itemRestorePending, !c.recordsWrittenBack);
+        EXPECT_EQ(m.equipmentItemBoost, c.itemBoost);
+        writeBackPendingPatches();
+    }
+}
+
+TEST_F(AfterActionHook, TheLastHeroActionKeepsItsTransformId) {
+    mod().lastHeroAction.transformId = 4;
+    setAction(hero(2), 2, 0, 0, 0, 0);
+    hero(2)->action->transformId = 9;
+    onBattlerActionDone(hero(2), true);
+    EXPECT_EQ(mod().lastHeroAction.kind, 2);
+    EXPECT_EQ(mod().lastHeroAction.transformId, 4);
+}
+
+TEST_F(AfterActionHook, OnlyAHeldPercentAttributeOfASpecialItemLooksUpTheBoost) {
+    auto boostAfter = [&](int32_t itemId) {
+        mod().equipmentItemBoost = -5;
+        setAction(hero(1), 3, 0, itemId, 1, 0);
+        onBattlerActionDone(hero(1), true);
+        return mod().equipmentItemBoost;
+    };
+    EXPECT_EQ(boostAfter(kSpecialItem), kBoostAttribute);
+
+    // The attribute is not held.
+    ItemRecord* unheld = itemRecord(31);
+    unheld->type = 9;
+    standin::setArraySize<uint8_t>(unheld->attributeSet, kPercentAttribute, 0);
+    EXPECT_EQ(boostAfter(31), -5);
+    // A medicine with the attribute is no special item.
+    ItemRecord* medicine = itemRecord(32);
+    medicine->type = 6;
+    hold(medicine->attributeSet, kPercentAttribute);
+    EXPECT_EQ(boostAfter(32), -5);
+    // An item id that names no item.
+    EXPECT_EQ(boostAfter(0), -5);
+    EXPECT_EQ(boostAfter(9999), -5);
+}
+
+TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
+    struct Case {
+        uint8_t targetType;
+        int32_t targetIndex;
+        int32_t slot;
+    };
+    const Case cases[] = {{3, 1, 1}, {4, 0, 0}, {3, 2, 2}, {3, 3, -1}, {3, -1, -1},
+                          {4, 8, -1}, {1, 1, -1}, {2, 0, -1}, {0, 0, -1}};
+    for (const Case& c : cases) {
+        BattleAction a{};
+        a.targetType = c.targetType;
+        a.targetIndex = c.targetIndex;
+        EXPECT_EQ(monsterTargetSlot(a), c.slot) << int(c.targetType) << " " << c.targetIndex;
+    }
+}
+
+TEST_F(AfterActionHook, ASkillThatNamesNoSkillStillWritesBackItsSavedSkill) {
+    setAction(hero(1), 1, 0, 0, 3, 0);
+    onDoBattlerAction(hero(1), true);
+    saveSkillFields(kSkill);
+    skillRecord(kSkill)->power = 70;
+    mod().actionDbPatch.skillRestorePending = true;
+    onBattlerActionDone(hero(1), true);
+    EXPECT_EQ(skillRecord(kSkill)->power, 20);
+}
