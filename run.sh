@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds both targets and shows the DLL's exports.
+# The main job: installs what is missing, builds both targets, then runs the
+# first-battle scenario on the stand-in engine and names the files it wrote.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash .ci/setup
@@ -10,3 +11,11 @@ cmake --preset windows-i686 >/dev/null
 cmake --build --preset windows-i686 -j"$jobs"
 bash .ci/check-exports build/windows-i686/Veskar.dll
 i686-w64-mingw32-objdump -p build/windows-i686/Veskar.dll | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
+
+out=out/first-battle
+status=0
+build/linux-i386/veskar-run examples/first-battle.json --out "$out" || status=$?
+echo
+echo "Screenshot: $out/battle.png"
+echo "Trace:      $out/trace.txt"
+exit "$status"

@@ -63,7 +63,10 @@ bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
     return trigger == c.counterResistSwitch && skill.counterTest64 != 0;
 }
 
+// A row's trigger key below 1 matches nothing, so a missing configuration
+// key (which reads 0) never turns rows into counters.
 bool actionTriggers(int32_t trigger, const BattleAction& a) {
+    if (trigger < 1) return false;
     const Configuration& c = cfg();
     if (a.kind == 0 && a.basicId == 0) return trigger == c.counterPhysicalSwitch;
     if (a.kind == 3) return trigger == c.counterItemSwitch;

@@ -183,6 +183,14 @@ TEST_F(Counters, SelectionMatchesTheTriggerKeyForTheActionKindAndTargetSide) {
         setAction(hero(1), c.kind, c.basicId, c.skillId, c.targetType, 0);
         EXPECT_EQ(selectCounterAction(0), c.selected ? 1 : -1);
     }
+    // A missing key reads 0: a row whose trigger is 0 matches nothing.
+    mod().config.counterPhysicalSwitch = 0;
+    mod().config.counterSkillSwitch = 0;
+    row->switchOffId = 0;
+    setAction(hero(1), kBasic, 0, 0, kOneMonster, 0);
+    EXPECT_EQ(selectCounterAction(0), -1);
+    setAction(hero(1), kSkillKind, 7, kPlainSkill, kOneMonster, 0);
+    EXPECT_EQ(selectCounterAction(0), -1);
 }
 
 TEST_F(Counters, SelectionTakesTheFirstMatchingRowAndOnlyItsRatingDecides) {

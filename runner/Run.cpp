@@ -1,0 +1,429 @@
+#include "runner/Run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "core/Exports.h"
+#include "core/Lifecycle.h"
+#include "runner/Game.h"
+#include "standin/StandIn.h"
+
+namespace fs = std::filesystem;
+
+namespace runner {
+namespace {
+
+using standin::world;
+
+// The engine stopped the run.
+struct EngineStop {
+    std::string what;
+};
+
+std::string quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string showNumber(double n) {
+    if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15) return std::to_string(static_cast<int64_t>(n));
+    std::ostringstream out;
+    out << n;
+    return out.str();
+}
+
+std::string hex(int32_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", code);
+    return text;
+}
+
+struct GameStateCopy {
+    std::vector<int32_t> variables;
+    std::vector<uint8_t> switches;
+};
+
+GameStateCopy copyGameState() {
+    const GameSystem* system = world().gameSystem;
+    GameStateCopy copy;
+    if (system->variables.entries != nullptr)
+        copy.variables.assign(system->variables.entries, system->variables.entries + system->variables.size);
+    if (system->switches.entries != nullptr)
+        copy.switches.assign(system->switches.entries, system->switches.entries + system->switches.size);
+    return copy;
+}
+
+class Runner {
+public:
+    Runner(const Scenario& scenario, const RunOptions& options, RunResult& result)
+        : scenario_(scenario), options_(options), result_(result) {}
+
+    void emit(const std::string& line) {
+        all_.push_back(line);
+        step_.push_back(line);
+        if (!options_.quiet) std::cout << line << '\n';
+    }
+
+    const std::vector<std::string>& lines() const { return all_; }
+
+    // Runs every step; engine faults end the run.
+    void runSteps(const std::string& outDirectory) {
+        for (const Step& step : scenario_.steps) {
+            current_ = &step;
+            if (step.kind != StepKind::Expect) step_.clear();
+            emit("step " + std::to_string(&step - scenario_.steps.data()) + " " + describe(step) +
+                 (step.note.empty() ? "" : " -- " + step.note));
+            runStep(step, outDirectory);
+        }
+    }
+
+    const Step* currentStep() const { return current_; }
+
+private:
+    std::string describe(const Step& step) const {
+        switch (step.kind) {
+            case StepKind::Frames:
+                return "frames scene " + std::to_string(step.scene) + " count " + std::to_string(step.count);
+            case StepKind::Comment: return "comment " + step.command;
+            case StepKind::Action: return "action " + battlerLabel(step);
+            default: return step.name;
+        }
+    }
+
+    // Calls one of the module's callbacks and traces it: its result, what the
+    // stand-in traced meanwhile, the variables and switches it wrote.
+    template <class F>
+    void call(const std::string& label, F callback) {
+        const size_t traceMark = world().trace.size();
+        const size_t faultMark = world().faults.size();
+        const GameStateCopy before = copyGameState();
+        std::string result;
+        std::string thrown;
+        try {
+            result = callback();
+        } catch (const standin::EngineFault& e) {
+            thrown = e.what();
+        } catch (const std::exception& e) {
+            thrown = std::string("the module threw: ") + e.what();
+        }
+        emit("call " + label + (result.empty() ? "" : " -> " + result));
+        for (size_t i = traceMark; i < world().trace.size(); ++i) emit("  " + world().trace[i]);
+        // Battle message log lines ("  log ...") join here once the log reports them.
+        traceWrites(before);
+        if (!thrown.empty()) {
+            emit("  fault " + thrown);
+            throw EngineStop{thrown};
+        }
+        if (world().faults.size() > faultMark) throw EngineStop{world().faults[faultMark]};
+    }
+
+    void traceWrites(const GameStateCopy& before) {
+        const GameStateCopy after = copyGameState();
+        const size_t variables = std::max(before.variables.size(), after.variables.size());
+        for (size_t i = 0; i < variables; ++i) {
+            const int32_t old = i < before.variables.size() ? before.variables[i] : 0;
+            const int32_t now = i < after.variables.size() ? after.variables[i] : 0;
+            if (old != now)
+                emit("  variable " + std::to_string(i + 1) + ": " + std::to_string(old) + " -> " + std::to_string(now));
+        }
+        const size_t switches = std::max(before.switches.size(), after.switches.size());
+        for (size_t i = 0; i < switches; ++i) {
+            const int old = i < before.switches.size() ? before.switches[i] : 0;
+            const int now = i < after.switches.size() ? after.switches[i] : 0;
+            if (old != now)
+                emit("  switch " + std::to_string(i + 1) + ": " + std::to_string(old) + " -> " + std::to_string(now));
+        }
+    }
+
+    static std::string boolText(bool b) { return b ? "true" : "false"; }
+
+    void assign(const std::vector<Assignment>& list, const char* word) {
+        for (const Assignment& a : list) {
+            const Json old = readValue(a.path);
+            writeValue(a.path, a.value, false);
+            emit(std::string(word) + " " + a.path.text + ": " + showValue(old) + " -> " + showValue(readValue(a.path)));
+        }
+    }
+
+    Battler* battlerOf(const Step& step) {
+        if (step.battlerIsMonster) {
+            HostListData* list = world().monsterParty->list;
+            if (step.battlerId >= list->count)
+                throw ScenarioError("field \"battler\": no monster in slot " + std::to_string(step.battlerId) +
+                                    " (the battle has " + std::to_string(list->count) + ")");
+            return static_cast<Battler*>(list->records[step.battlerId]);
+        }
+        Hero* hero = standin::heroRecord(step.battlerId);
+        if (hero == nullptr) throw ScenarioError("field \"battler\": no hero " + std::to_string(step.battlerId));
+        return &hero->battler;
+    }
+
+    std::string battlerLabel(const Step& step) const {
+        return (step.battlerIsMonster ? "monster " : "hero ") + std::to_string(step.battlerId);
+    }
+
+    void runFrames(const Step& step) {
+        for (int32_t k = 1; k <= step.count; ++k) {
+            emit("frame " + std::to_string(k) + " scene " + std::to_string(step.scene));
+            standin::engineFrame(step.scene);
+            call("onFrame " + std::to_string(step.scene), [&] {
+                onFrame(step.scene);
+                return std::string();
+            });
+            if (step.scene != 2) continue;
+            // The engine draws the party, then the monsters still shown, then the status window.
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                const int32_t heroId = world().partyHeroIds[slot];
+                Hero* hero = heroId > 0 ? standin::heroRecord(heroId) : nullptr;
+                if (hero == nullptr) continue;
+                call("onBattlerDrawn hero " + std::to_string(heroId),
+                     [&] { return boolText(onBattlerDrawn(&hero->battler, false, slot)); });
+            }
+            HostListData* monsters = world().monsterParty->list;
+            for (int32_t slot = 0; slot < monsters->count && slot < 8; ++slot) {
+                auto* monster = static_cast<Monster*>(monsters->records[slot]);
+                if (monster->battler.visible == 0) continue;
+                call("onBattlerDrawn monster " + std::to_string(slot),
+                     [&] { return boolText(onBattlerDrawn(&monster->battler, true, slot)); });
+            }
+            call("onBattleStatusWindowDrawn x " + std::to_string(step.statusX) + " visible " +
+                     (step.statusVisible ? "1" : "0"),
+                 [&] {
+                     return boolText(onBattleStatusWindowDrawn(step.statusX, step.statusSelection, step.statusSelActive,
+                                                               step.statusTargetSelection, step.statusVisible));
+                 });
+        }
+    }
+
+    void runComment(const Step& step) {
+        std::vector<::CommentParameter> params;
+        std::string label = step.command;
+        std::string raw = "@" + step.command;
+        for (size_t i = 0; i < step.parameters.size(); ++i) {
+            const auto& p = step.parameters[i];
+            const std::string shown = p.text.empty() ? showNumber(p.number) : quote(p.text);
+            label += " " + shown;
+            raw += (i == 0 ? " " : ", ") + shown;
+        }
+        for (const auto& p : step.parameters) params.push_back({p.number, p.text.c_str()});
+        const ParsedComment parsed{step.command.c_str(), static_cast<int32_t>(params.size()),
+                                   params.empty() ? nullptr : params.data()};
+        call("onComment " + label, [&] { return boolText(onComment(raw.c_str(), &parsed)); });
+    }
+
+    void runAction(const Step& step) {
+        Battler* battler = battlerOf(step);
+        const std::string who = battlerLabel(step);
+        if (step.hasAction) {
+            if (battler->action == nullptr) throw ScenarioError("field \"action\": " + who + " has no action record");
+            std::memset(battler->action, 0, sizeof(BattleAction));
+            writeFields(battler->action, types().battleAction, step.action, false);
+            const BattleAction& a = *battler->action;
+            emit("action " + who + ": kind " + std::to_string(a.kind) + " basicId " + std::to_string(a.basicId) +
+                 " skillId " + std::to_string(a.skillId) + " itemId " + std::to_string(a.itemId) + " targetType " +
+                 std::to_string(a.targetType) + " targetIndex " + std::to_string(a.targetIndex));
+        }
+        call("onDoBattlerAction " + who + " firstTry " + (step.firstTry ? "1" : "0"),
+             [&] { return boolText(onDoBattlerAction(battler, step.firstTry)); });
+        assign(step.assignments, "engine");
+        call("onBattlerActionDone " + who + " success " + (step.success ? "1" : "0"),
+             [&] { return boolText(onBattlerActionDone(battler, step.success)); });
+    }
+
+    void runKeys(const Step& step) {
+        world().heldKeys.clear();
+        std::string held;
+        for (int32_t code : step.keys) {
+            standin::holdKey(code, true);
+        }
+        for (int32_t code : world().heldKeys) held += " " + hex(code);
+        emit("keys held" + (held.empty() ? std::string(" none") : held));
+    }
+
+    void runExpect(const Step& step) {
+        for (const Assignment& a : step.expectations) {
+            const Json seen = readValue(a.path);
+            if (sameValue(a.value, seen)) {
+                emit("expect " + a.path.text + " = " + showValue(a.value) + " ok");
+            } else {
+                emit("expect " + a.path.text + " = " + showValue(a.value) + " FAILED seen " + showValue(seen));
+                failed(step, a.path.text + ": expected " + showValue(a.value) + ", seen " + showValue(seen));
+            }
+        }
+        // The lines of the last step that was not an expectation.
+        std::vector<std::string> lines;
+        for (const std::string& line : step_)
+            if (line.rfind("expect ", 0) != 0 && line.rfind("step ", 0) != 0) lines.push_back(line);
+        for (const TraceCheck& check : step.traceChecks) {
+            int64_t found = 0;
+            for (const std::string& line : lines)
+                if (line.find(check.text) != std::string::npos) ++found;
+            std::string label;
+            bool ok = false;
+            std::string seen;
+            switch (check.kind) {
+                case TraceCheck::Kind::Contains:
+                    label = "trace contains " + quote(check.text);
+                    ok = found > 0;
+                    seen = "no such line";
+                    break;
+                case TraceCheck::Kind::NotContains:
+                    label = "trace has no " + quote(check.text);
+                    ok = found == 0;
+                    seen = std::to_string(found) + " such lines";
+                    break;
+                case TraceCheck::Kind::Count:
+                    label = "trace count " + quote(check.text) + " = " + std::to_string(check.count);
+                    ok = found == check.count;
+                    seen = std::to_string(found) + " lines";
+                    break;
+            }
+            emit("expect " + label + (ok ? " ok" : " FAILED seen " + seen));
+            if (!ok) failed(step, label + ": seen " + seen);
+        }
+    }
+
+    void failed(const Step& step, const std::string& what) {
+        result_.status = std::max(result_.status, 1);
+        result_.messages.push_back("FAILED " + scenario_.file + ": " + step.where + ": " + what);
+    }
+
+    void runStep(const Step& step, const std::string& outDirectory) {
+        switch (step.kind) {
+            case StepKind::Startup: {
+                std::vector<char> name(step.moduleName.begin(), step.moduleName.end());
+                name.push_back('\0');
+                call("onStartup " + quote(step.moduleName), [&] { return boolText(onStartup(name.data())); });
+                return;
+            }
+            case StepKind::InitFinished:
+                call("onInitFinished", [] {
+                    onInitFinished();
+                    return std::string();
+                });
+                return;
+            case StepKind::InitTitleScreen:
+                call("onInitTitleScreen", [] {
+                    onInitTitleScreen();
+                    return std::string();
+                });
+                return;
+            case StepKind::Exit:
+                call("onExit", [] {
+                    onExit();
+                    return std::string();
+                });
+                return;
+            case StepKind::Frames: runFrames(step); return;
+            case StepKind::Comment: runComment(step); return;
+            case StepKind::Action: runAction(step); return;
+            case StepKind::Set: assign(step.assignments, "set"); return;
+            case StepKind::Keys: runKeys(step); return;
+            case StepKind::Screenshot: {
+                const std::string path = (fs::path(outDirectory) / step.file).string();
+                if (!standin::savePng(path)) throw ScenarioError("cannot write " + path);
+                result_.written.push_back(path);
+                emit("screenshot " + step.file);
+                return;
+            }
+            case StepKind::Expect: runExpect(step); return;
+        }
+    }
+
+    const Scenario& scenario_;
+    const RunOptions& options_;
+    RunResult& result_;
+    std::vector<std::string> all_;
+    std::vector<std::string> step_;
+    const Step* current_ = nullptr;
+};
+
+// The output folder and a fresh game folder inside it.
+struct Folders {
+    std::string out;
+    std::string game;
+    bool temporary = false;
+};
+
+Folders makeFolders(const RunOptions& options) {
+    Folders folders;
+    if (options.outDirectory.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "veskar-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw ScenarioError("cannot make a temporary folder");
+        folders.out = pattern;
+        folders.temporary = true;
+    } else {
+        folders.out = options.outDirectory;
+        fs::create_directories(folders.out);
+    }
+    folders.game = (fs::path(folders.out) / "game").string();
+    fs::remove_all(folders.game);
+    fs::create_directories(folders.game);
+    return folders;
+}
+
+}  // namespace
+
+RunResult runScenario(const Scenario& scenario, const RunOptions& options) {
+    RunResult result;
+    Folders folders;
+    try {
+        folders = makeFolders(options);
+    } catch (const std::exception& e) {
+        result.status = 2;
+        result.messages.push_back("veskar-run: " + std::string(e.what()));
+        return result;
+    }
+    Runner runner(scenario, options, result);
+    std::string stage = "game";
+    try {
+        writeGameFolder(scenario, folders.game);
+        standin::start(folders.game);
+        world().drawBattlers = true;
+        buildGame(scenario);
+        // What building the game traced is not the module's doing.
+        world().trace.clear();
+        moduleLoad();
+        stage = "steps";
+        runner.runSteps(folders.out);
+    } catch (const ScenarioError& e) {
+        const std::string where = stage == "game" || runner.currentStep() == nullptr
+                                      ? std::string()
+                                      : runner.currentStep()->where + ": ";
+        result.status = 2;
+        result.messages.push_back("bad scenario " + scenario.file + ": " + where + e.what());
+        runner.emit("end bad scenario");
+    } catch (const EngineStop& stop) {
+        const Step* step = runner.currentStep();
+        result.status = 1;
+        result.messages.push_back("FAILED " + scenario.file + ": " + (step != nullptr ? step->where + ": " : "") +
+                                  "engine fault: " + stop.what);
+        runner.emit("end engine fault: " + stop.what);
+    } catch (const std::exception& e) {
+        result.status = 2;
+        result.messages.push_back("bad scenario " + scenario.file + ": " + e.what());
+        runner.emit("end bad scenario");
+    }
+    if (moduleLoaded()) moduleUnload();
+    standin::stop();
+    if (result.status == 0) runner.emit("end ok");
+    if (result.status == 1 && runner.lines().back().rfind("end ", 0) != 0) runner.emit("end failed");
+
+    // A temporary folder goes unless it holds screenshots; the game folder
+    // under --out stays for a look at what the module was given.
+    std::error_code error;
+    if (folders.temporary) {
+        fs::remove_all(folders.game, error);
+        if (result.written.empty()) fs::remove_all(folders.out, error);
+    } else {
+        const std::string tracePath = (fs::path(folders.out) / "trace.txt").string();
+        std::ofstream trace(tracePath, std::ios::binary);
+        for (const std::string& line : runner.lines()) trace << line << '\n';
+        if (trace) result.written.insert(result.written.begin(), tracePath);
+    }
+    return result;
+}
+
+}  // namespace runner

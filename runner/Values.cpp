@@ -1,0 +1,914 @@
+#include "runner/Values.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "core/Lifecycle.h"
+#include "core/Module.h"
+#include "engine/Host.h"
+#include "standin/StandIn.h"
+
+namespace runner {
+namespace {
+
+using standin::world;
+
+[[noreturn]] void fail(const std::string& what) { throw ScenarioError(what); }
+
+bool isNumber(const std::string& s) {
+    if (s.empty()) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    return s.size() < 12;
+}
+
+int64_t toNumber(const std::string& s) { return std::stoll(s); }
+
+// "conditions.5" -> conditions, 5; "action+0x04" -> action, +0x04.
+std::vector<std::string> splitSegments(const std::string& text, const std::string& whole) {
+    std::vector<std::string> segments;
+    std::string current;
+    for (char c : text) {
+        if (c == '.' || (c == '+' && !current.empty())) {
+            if (current.empty()) fail("\"" + whole + "\": an empty part between dots");
+            segments.push_back(current);
+            current.clear();
+            if (c == '.') continue;
+        }
+        current += c;
+    }
+    if (current.empty() && !segments.empty()) fail("\"" + whole + "\": ends with a dot");
+    if (!current.empty()) segments.push_back(current);
+    return segments;
+}
+
+std::string fieldNames(const RecordType& type) {
+    std::string names;
+    for (const RecordType* t = &type; t != nullptr; t = t->base)
+        for (const FieldDef& f : t->fields) names += (names.empty() ? "" : ", ") + f.name;
+    return names;
+}
+
+FieldPath compileSegments(const RecordType& type, const std::vector<std::string>& segments, const std::string& whole) {
+    FieldPath path;
+    const RecordType* current = &type;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const std::string& segment = segments[i];
+        if (current == nullptr)
+            fail("\"" + whole + "\": " + path.steps.back().field->name + " is a value, it has no part \"" + segment +
+                 "\"");
+        int64_t element = -1;
+        const FieldDef* field = findField(*current, segment, &element);
+        if (field == nullptr)
+            fail("\"" + whole + "\": unknown field \"" + segment + "\" of " + current->name + " (fields: " +
+                 fieldNames(*current) + ")");
+        FieldStep step{field};
+        const bool indexable = field->count > 1 || field->kind == Kind::Array || field->kind == Kind::List;
+        if (element >= 0) {
+            step.hasIndex = true;
+            step.index = element;
+        } else if (indexable && i + 1 < segments.size() && isNumber(segments[i + 1])) {
+            step.hasIndex = true;
+            step.index = toNumber(segments[++i]);
+        }
+        if (step.hasIndex) {
+            const std::string at = "\"" + whole + "\": " + field->name + " " + std::to_string(step.index);
+            if (field->count > 1 && (step.index < 0 || step.index >= field->count))
+                fail(at + ": index outside 0.." + std::to_string(field->count - 1));
+            if (field->kind == Kind::Array && step.index < field->base)
+                fail(at + ": below the array's base " + std::to_string(field->base));
+            if (field->kind == Kind::List && step.index < 1) fail(at + ": list ids start at 1");
+        }
+        path.steps.push_back(step);
+        current = nullptr;
+        if (field->kind == Kind::Record && (field->count == 1 || step.hasIndex)) current = field->nested;
+        if (field->kind == Kind::List && step.hasIndex) current = field->nested;
+        if (field->kind == Kind::Record && field->count > 1 && !step.hasIndex)
+            fail("\"" + whole + "\": " + field->name + " needs an index 0.." + std::to_string(field->count - 1));
+    }
+    return path;
+}
+
+// ---- raw memory ---------------------------------------------------------------
+
+int64_t loadScalar(const uint8_t* p, Kind kind) {
+    switch (kind) {
+        case Kind::U8: return *p;
+        case Kind::I16: { int16_t v; std::memcpy(&v, p, 2); return v; }
+        case Kind::I32: { int32_t v; std::memcpy(&v, p, 4); return v; }
+        case Kind::U32: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+        default: return 0;
+    }
+}
+
+void storeScalar(uint8_t* p, Kind kind, int64_t value) {
+    switch (kind) {
+        case Kind::U8: *p = static_cast<uint8_t>(value); break;
+        case Kind::I16: { const auto v = static_cast<int16_t>(value); std::memcpy(p, &v, 2); break; }
+        case Kind::I32: { const auto v = static_cast<int32_t>(value); std::memcpy(p, &v, 4); break; }
+        case Kind::U32: { const auto v = static_cast<uint32_t>(value); std::memcpy(p, &v, 4); break; }
+        default: break;
+    }
+}
+
+template <class P>
+P loadPointer(const uint8_t* p) {
+    P value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+struct RawArray {
+    int32_t size;
+    uint8_t* entries;
+};
+RawArray rawArray(const uint8_t* p) { return {loadPointer<int32_t>(p), loadPointer<uint8_t*>(p + 4)}; }
+
+// Grows an engine array to newSize entries through the stand-in's heap.
+void growArray(uint8_t* p, Kind element, int32_t newSize, int32_t fill) {
+    switch (element) {
+        case Kind::U8:
+            standin::setArraySize<uint8_t>(*reinterpret_cast<DArray<uint8_t>*>(p), newSize, static_cast<uint8_t>(fill));
+            break;
+        case Kind::I16:
+            standin::setArraySize<int16_t>(*reinterpret_cast<DArray<int16_t>*>(p), newSize, static_cast<int16_t>(fill));
+            break;
+        default:
+            standin::setArraySize<int32_t>(*reinterpret_cast<DArray<int32_t>*>(p), newSize, fill);
+            break;
+    }
+}
+
+// ---- values -------------------------------------------------------------------
+
+int64_t integerOf(const Json& value, Kind kind, const std::string& what) {
+    int64_t number = 0;
+    if (value.is_boolean()) {
+        number = value.get<bool>() ? 1 : 0;
+    } else if (value.is_number_integer()) {
+        number = value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())
+                     ? std::numeric_limits<int64_t>::max()
+                     : value.get<int64_t>();
+    } else if (value.is_number_float() && std::fabs(value.get<double>()) < 9.0e18 &&
+               std::trunc(value.get<double>()) == value.get<double>()) {
+        number = static_cast<int64_t>(value.get<double>());
+    } else {
+        fail(what + ": expected an integer (" + kindName(kind) + "), got " + showValue(value));
+    }
+    if (number < kindMin(kind) || number > kindMax(kind))
+        fail(what + ": " + showValue(value) + " does not fit " + kindName(kind) + " (" +
+             std::to_string(kindMin(kind)) + ".." + std::to_string(kindMax(kind)) + ")");
+    return number;
+}
+
+std::string textOfJson(const Json& value, const std::string& what) {
+    if (!value.is_string()) fail(what + ": expected a text, got " + showValue(value));
+    return value.get<std::string>();
+}
+
+int64_t keyIndex(const std::string& key, const std::string& what) {
+    if (!isNumber(key)) fail(what + ": \"" + key + "\" is not an index");
+    return toNumber(key);
+}
+
+void writeList(uint8_t* address, const FieldDef& field, const Json& value, bool creating, const std::string& what);
+
+// Writes one element (or all, index -1 with a fixed array) of a field at
+// address; address null only checks the value.
+void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool creating, const std::string& what) {
+    const FieldDef& f = *step.field;
+    if (f.readOnly) fail(what + ": " + f.name + " is read-only");
+    const uint32_t size = kindSize(f.kind);
+    if (isScalar(f.kind) || f.kind == Kind::Text) {
+        auto one = [&](uint8_t* at, const Json& v, const std::string& label) {
+            if (f.kind == Kind::Text) {
+                const std::string text = textOfJson(v, label);
+                if (at != nullptr) standin::setText(*reinterpret_cast<HostText**>(at), text);
+                return;
+            }
+            const int64_t number = integerOf(v, f.kind, label);
+            if (at != nullptr) storeScalar(at, f.kind, number);
+        };
+        if (f.count == 1 || step.hasIndex) {
+            one(address != nullptr ? address + (step.hasIndex ? step.index * size : 0) : nullptr, value, what);
+            return;
+        }
+        // A whole fixed array: a list of values from element 0, or {"index": value}.
+        if (value.is_array()) {
+            if (value.size() > f.count)
+                fail(what + ": " + std::to_string(value.size()) + " values for " + std::to_string(f.count) +
+                     " elements");
+            for (size_t i = 0; i < value.size(); ++i)
+                one(address != nullptr ? address + i * size : nullptr, value[i], what + "[" + std::to_string(i) + "]");
+            return;
+        }
+        if (value.is_object()) {
+            for (const auto& [key, v] : value.items()) {
+                const int64_t index = keyIndex(key, what);
+                if (index < 0 || index >= f.count)
+                    fail(what + ": index " + key + " outside 0.." + std::to_string(f.count - 1));
+                one(address != nullptr ? address + index * size : nullptr, v, what + "." + key);
+            }
+            return;
+        }
+        fail(what + ": " + f.name + " has " + std::to_string(f.count) +
+             " elements: give a list of values or an object of index: value, got " + showValue(value));
+    }
+    if (f.kind == Kind::Array) {
+        auto setEntry = [&](int64_t id, const Json& v, const std::string& label) {
+            if (id < f.base) fail(label + ": index " + std::to_string(id) + " below the array's base " +
+                                  std::to_string(f.base));
+            if (id - f.base >= 100000) fail(label + ": index " + std::to_string(id) + " is past any engine array");
+            const int64_t number = integerOf(v, f.element, label);
+            if (address == nullptr) return;
+            const int32_t at = static_cast<int32_t>(id - f.base);
+            if (at >= rawArray(address).size) growArray(address, f.element, at + 1, f.fill);
+            storeScalar(rawArray(address).entries + at * kindSize(f.element), f.element, number);
+        };
+        if (step.hasIndex) {
+            setEntry(step.index, value, what);
+            return;
+        }
+        if (value.is_array()) {
+            // The list of held ids: those entries 1, every other 0.
+            int64_t highest = f.base - 1;
+            for (const Json& id : value) {
+                const int64_t n = integerOf(id, Kind::I32, what + " (an id)");
+                if (n < f.base) fail(what + ": id " + std::to_string(n) + " below the array's base " +
+                                     std::to_string(f.base));
+                if (n - f.base >= 100000) fail(what + ": id " + std::to_string(n) + " is past any engine array");
+                highest = std::max(highest, n);
+            }
+            if (address == nullptr) return;
+            const int32_t needed = static_cast<int32_t>(highest - f.base + 1);
+            if (needed > rawArray(address).size) growArray(address, f.element, needed, f.fill);
+            const RawArray raw = rawArray(address);
+            std::memset(raw.entries, 0, static_cast<size_t>(raw.size) * kindSize(f.element));
+            for (const Json& id : value)
+                storeScalar(raw.entries + (integerOf(id, Kind::I32, what) - f.base) * kindSize(f.element), f.element,
+                            1);
+            return;
+        }
+        if (value.is_object()) {
+            for (const auto& [key, v] : value.items()) setEntry(keyIndex(key, what), v, what + "." + key);
+            return;
+        }
+        fail(what + ": " + f.name + " is an engine array: give a list of held ids or an object of id: value, got " +
+             showValue(value));
+    }
+    if (f.kind == Kind::Record) {
+        if (!value.is_object())
+            fail(what + ": " + f.name + " is a " + f.nested->name + " record: give an object of its fields, got " +
+                 showValue(value));
+        void* record = nullptr;
+        if (address != nullptr) {
+            record = loadPointer<void*>(address + (step.hasIndex ? step.index * 4 : 0));
+            if (record == nullptr) fail(what + ": there is no " + f.nested->name + " record there");
+        }
+        try {
+            writeFields(record, *f.nested, value, creating);
+        } catch (const ScenarioError& e) {
+            fail(what + ": " + e.what());
+        }
+        return;
+    }
+    // A list: a record of it by id, or the whole list.
+    if (step.hasIndex) {
+        if (!value.is_object())
+            fail(what + ": a " + f.nested->name + " record: give an object of its fields, got " + showValue(value));
+        void* record = nullptr;
+        if (address != nullptr) {
+            auto* holder = loadPointer<HostList*>(address);
+            record = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
+            if (record == nullptr && creating && holder != nullptr)
+                record = standin::addRecord(holder, static_cast<int32_t>(step.index), f.nested->size);
+            if (record == nullptr) fail(what + ": no " + f.nested->name + " " + std::to_string(step.index));
+        }
+        try {
+            writeFields(record, *f.nested, value, creating);
+        } catch (const ScenarioError& e) {
+            fail(what + ": " + e.what());
+        }
+        return;
+    }
+    writeList(address, f, value, creating, what);
+}
+
+void writeList(uint8_t* address, const FieldDef& f, const Json& value, bool creating, const std::string& what) {
+    auto* holder = address != nullptr ? loadPointer<HostList*>(address) : nullptr;
+    if (address != nullptr && holder == nullptr) fail(what + ": the record has no " + f.name + " list");
+    auto entry = [&](int32_t id, const Json& fields, const std::string& label, bool make) {
+        if (!fields.is_object())
+            fail(label + ": a " + f.nested->name + " record: give an object of its fields, got " + showValue(fields));
+        void* record = nullptr;
+        if (holder != nullptr) {
+            record = recordById(holder, id);
+            if (record == nullptr && make) record = standin::addRecord(holder, id, f.nested->size);
+            if (record == nullptr) fail(label + ": no " + f.nested->name + " " + std::to_string(id));
+        }
+        try {
+            writeFields(record, *f.nested, fields, creating);
+        } catch (const ScenarioError& e) {
+            fail(label + ": " + e.what());
+        }
+    };
+    if (value.is_array()) {
+        // The whole list anew: records 1.. in order.
+        if (!creating) fail(what + ": a list is made anew only in the game section");
+        for (size_t i = 0; i < value.size(); ++i)
+            if (!value[i].is_object())
+                fail(what + "[" + std::to_string(i) + "]: give an object of " + f.nested->name + " fields");
+        if (holder != nullptr) holder->list->count = 0;
+        for (size_t i = 0; i < value.size(); ++i)
+            entry(static_cast<int32_t>(i + 1), value[i], what + "[" + std::to_string(i) + "]", true);
+        return;
+    }
+    if (value.is_object()) {
+        for (const auto& [key, v] : value.items()) {
+            const int64_t id = keyIndex(key, what);
+            if (id < 1 || id > 100000) fail(what + ": list ids start at 1, got " + key);
+            entry(static_cast<int32_t>(id), v, what + "." + key, creating);
+        }
+        return;
+    }
+    fail(what + ": " + f.name + " is a list of " + f.nested->name +
+         " records: give a list of objects or an object of id: fields, got " + showValue(value));
+}
+
+Json readCell(const uint8_t* address, const FieldStep& step, const std::string& what) {
+    const FieldDef& f = *step.field;
+    const uint32_t size = kindSize(f.kind);
+    if (isScalar(f.kind)) {
+        if (f.count == 1 || step.hasIndex) return loadScalar(address + (step.hasIndex ? step.index * size : 0), f.kind);
+        Json all = Json::array();
+        for (uint32_t i = 0; i < f.count; ++i) all.push_back(loadScalar(address + i * size, f.kind));
+        return all;
+    }
+    if (f.kind == Kind::Text) {
+        if (f.count == 1 || step.hasIndex)
+            return hostStringToStd(loadPointer<HostText*>(address + (step.hasIndex ? step.index * size : 0)));
+        fail(what + ": " + f.name + " needs an index");
+    }
+    if (f.kind == Kind::Array) {
+        const RawArray raw = rawArray(address);
+        const uint32_t entrySize = kindSize(f.element);
+        if (step.hasIndex) {
+            const int64_t at = step.index - f.base;
+            if (at >= raw.size || raw.entries == nullptr) return f.fill;
+            return loadScalar(raw.entries + at * entrySize, f.element);
+        }
+        // The ids (or indices) whose entries are not 0.
+        Json held = Json::array();
+        for (int32_t i = 0; i < raw.size && raw.entries != nullptr; ++i)
+            if (loadScalar(raw.entries + i * entrySize, f.element) != 0) held.push_back(i + f.base);
+        return held;
+    }
+    if (f.kind == Kind::Record && f.nested == &types().image) {
+        const auto* image = loadPointer<const Image*>(address + (step.hasIndex ? step.index * 4 : 0));
+        return image != nullptr ? Json(standin::imageId(image)) : Json(0);
+    }
+    fail(what + ": " + f.name + " is a " + std::string(f.kind == Kind::List ? "list" : "record") +
+         ": name one of its fields");
+}
+
+// Walks a field path from a record to the last step's address; null when a
+// record on the way does not exist.
+uint8_t* walk(void* record, const FieldPath& path, bool creating) {
+    auto* at = static_cast<uint8_t*>(record);
+    for (size_t k = 0; k + 1 < path.steps.size(); ++k) {
+        const FieldStep& step = path.steps[k];
+        uint8_t* address = at + step.field->offset;
+        if (step.field->kind == Kind::Record) {
+            at = loadPointer<uint8_t*>(address + (step.hasIndex ? step.index * 4 : 0));
+        } else {
+            auto* holder = loadPointer<HostList*>(address);
+            void* next = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
+            if (next == nullptr && creating && holder != nullptr)
+                next = standin::addRecord(holder, static_cast<int32_t>(step.index), step.field->nested->size);
+            at = static_cast<uint8_t*>(next);
+        }
+        if (at == nullptr) return nullptr;
+    }
+    return at + path.steps.back().field->offset;
+}
+
+// ---- record roots -------------------------------------------------------------
+
+struct RecordKind {
+    const char* name;
+    const RecordType* type;
+    bool byId;          // false: one object of the engine
+    int64_t lowestId;   // 1 for ids, 0 for monster slots
+    std::function<void*(int32_t id, bool creating)> find;
+};
+
+void* inList(HostList* holder, int32_t id) { return holder != nullptr ? recordById(holder, id) : nullptr; }
+
+template <class R>
+std::function<void*(int32_t, bool)> database(HostList* standin::World::*list) {
+    return [list](int32_t id, bool creating) -> void* {
+        HostList* holder = world().*list;
+        void* record = inList(holder, id);
+        if (record == nullptr && creating) record = standin::add<R>(holder, id);
+        return record;
+    };
+}
+
+template <class T>
+std::function<void*(int32_t, bool)> singleton(T* standin::World::*object) {
+    return [object](int32_t, bool) -> void* { return world().*object; };
+}
+
+const std::vector<RecordKind>& recordKinds() {
+    static const std::vector<RecordKind> kinds = [] {
+        const RecordTypes& t = types();
+        using W = standin::World;
+        std::vector<RecordKind> k;
+        k.push_back({"hero", &t.hero, true, 1, [](int32_t id, bool creating) -> void* {
+                         Hero* hero = standin::heroRecord(id);
+                         return hero == nullptr && creating ? standin::addHero(id) : hero;
+                     }});
+        k.push_back({"heroTemplate", &t.heroTemplate, true, 1, [](int32_t id, bool creating) -> void* {
+                         void* record = inList(world().actorDatabase, id);
+                         if (record == nullptr && creating) {
+                             standin::addHero(id);
+                             record = inList(world().actorDatabase, id);
+                         }
+                         return record;
+                     }});
+        k.push_back({"monster", &t.monster, true, 0, [](int32_t slot, bool) -> void* {
+                         HostListData* list = world().monsterParty->list;
+                         return slot < list->count ? list->records[slot] : nullptr;
+                     }});
+        k.push_back({"item", &t.itemRecord, true, 1, database<ItemRecord>(&W::itemDatabase)});
+        k.push_back({"skill", &t.skillRecord, true, 1, database<SkillRecord>(&W::skillDatabase)});
+        k.push_back({"condition", &t.conditionRecord, true, 1, database<ConditionRecord>(&W::conditionDatabase)});
+        k.push_back({"attribute", &t.attributeRecord, true, 1, database<AttributeRecord>(&W::attributeDatabase)});
+        k.push_back({"monsterTemplate", &t.monsterTemplate, true, 1, [](int32_t id, bool creating) -> void* {
+                         void* record = inList(world().monsterDatabase, id);
+                         return record == nullptr && creating ? standin::addMonsterTemplate(id) : record;
+                     }});
+        k.push_back({"class", &t.classRecord, true, 1, database<ClassRecord>(&W::classDatabase)});
+        k.push_back({"terrain", &t.terrainRecord, true, 1, database<TerrainRecord>(&W::terrainDatabase)});
+        k.push_back({"switchName", &t.switchNameRecord, true, 1, database<SwitchNameRecord>(&W::switchNames)});
+        k.push_back({"battleAnimation", &t.battleAnimationSet, true, 1, [](int32_t id, bool creating) -> void* {
+                         void* record = inList(world().battleAnimationDatabase, id);
+                         if (record == nullptr && creating) {
+                             auto* set = standin::add<BattleAnimationSet>(world().battleAnimationDatabase, id);
+                             set->poses = standin::makeList();
+                             record = set;
+                         }
+                         return record;
+                     }});
+        k.push_back({"event", &t.mapEvent, true, 1, [](int32_t id, bool creating) -> void* {
+                         void* record = inList(world().currentMap->events, id);
+                         return record == nullptr && creating ? standin::addMapEvent(id, 0, 0) : record;
+                     }});
+        k.push_back({"mapInfo", &t.mapInfo, true, 1, [](int32_t id, bool creating) -> void* {
+                         HostListData* list = world().mapTree->list;
+                         for (int32_t i = 0; i < list->count; ++i)
+                             if (static_cast<MapInfo*>(list->records[i])->mapId == id) return list->records[i];
+                         return creating ? standin::addMapInfo(id) : nullptr;
+                     }});
+        k.push_back({"gameSystem", &t.gameSystem, false, 0, singleton(&W::gameSystem)});
+        k.push_back({"party", &t.party, false, 0, singleton(&W::party)});
+        k.push_back({"battleScene", &t.battleScene, false, 0, singleton(&W::battleScene)});
+        k.push_back({"menuScene", &t.menuScene, false, 0, singleton(&W::menuScene)});
+        k.push_back({"shopScene", &t.shopScene, false, 0, singleton(&W::shopScene)});
+        k.push_back({"statusWindow", &t.statusWindowState, false, 0, singleton(&W::statusWindowState)});
+        k.push_back({"input", &t.input, false, 0, singleton(&W::inputState)});
+        k.push_back({"mapPlayer", &t.mapPlayer, false, 0, singleton(&W::mapPlayer)});
+        k.push_back({"currentMapInfo", &t.currentMapInfo, false, 0, singleton(&W::currentMapInfo)});
+        return k;
+    }();
+    return kinds;
+}
+
+const RecordKind* recordKind(const std::string& name) {
+    for (const RecordKind& k : recordKinds())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+// ---- module values ------------------------------------------------------------
+
+enum class ModuleShape { Integer, IntegerList, Image, ImageArray };
+
+struct ModuleEntry {
+    std::string name;
+    ModuleShape shape;
+    int32_t count = 1;  // image arrays
+    std::function<int64_t(ModuleState&)> integer{};
+    std::function<const std::vector<int32_t>&(ModuleState&)> list{};
+    std::function<Image*(ModuleState&, int32_t)> image{};
+};
+
+ModuleEntry integer(const std::string& name, std::function<int64_t(ModuleState&)> read) {
+    ModuleEntry e{name, ModuleShape::Integer};
+    e.integer = std::move(read);
+    return e;
+}
+
+ModuleEntry integerList(const std::string& name, std::function<const std::vector<int32_t>&(ModuleState&)> read) {
+    ModuleEntry e{name, ModuleShape::IntegerList};
+    e.list = std::move(read);
+    return e;
+}
+
+template <size_t N>
+ModuleEntry imageArray(const std::string& name, std::array<Image*, N> PersistentImages::*member) {
+    return {"images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), nullptr, nullptr,
+            [member](ModuleState& m, int32_t i) { return (m.images.*member)[i]; }};
+}
+
+ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) {
+    return {"images." + name, ModuleShape::Image, 1, nullptr, nullptr,
+            [member](ModuleState& m, int32_t) { return m.images.*member; }};
+}
+
+// The module values a scenario can read; add a row for each value a feature
+// wants its scenarios to see.
+const std::vector<ModuleEntry>& moduleEntries() {
+    static const std::vector<ModuleEntry> entries = [] {
+        using PI = PersistentImages;
+        std::vector<ModuleEntry> e;
+        e.push_back(integer("lastStepCount", [](ModuleState& m) { return m.lastStepCount; }));
+        e.push_back(integer("itemPricesSaved", [](ModuleState& m) { return m.itemPricesSaved; }));
+        e.push_back(integer("heroInfoShown", [](ModuleState& m) { return m.heroInfoShown; }));
+        e.push_back(integer("scenes.inBattle", [](ModuleState& m) { return m.scenes.inBattle; }));
+        e.push_back(integer("scenes.inMenu", [](ModuleState& m) { return m.scenes.inMenu; }));
+        e.push_back(integer("scenes.inMap", [](ModuleState& m) { return m.scenes.inMap; }));
+        e.push_back(integerList("savedItemPrices",
+                                [](ModuleState& m) -> const std::vector<int32_t>& { return m.savedItemPrices; }));
+        e.push_back(imageOne("windowImage", &PI::windowImage));
+        e.push_back(imageOne("scratchImage", &PI::scratchImage));
+        e.push_back(imageOne("poseScratchImage", &PI::poseScratchImage));
+        e.push_back(imageOne("mirrorScratchImage", &PI::mirrorScratchImage));
+        e.push_back(imageOne("itemCompareImage", &PI::itemCompareImage));
+        e.push_back(imageOne("itemInfoImage", &PI::itemInfoImage));
+        e.push_back(imageOne("itemHintImage", &PI::itemHintImage));
+        e.push_back(imageOne("leftPortraitImage", &PI::leftPortraitImage));
+        e.push_back(imageOne("rightPortraitImage", &PI::rightPortraitImage));
+        e.push_back(imageArray("statusHpFillImages", &PI::statusHpFillImages));
+        e.push_back(imageArray("statusHpBackImages", &PI::statusHpBackImages));
+        e.push_back(imageArray("statusMpFillImages", &PI::statusMpFillImages));
+        e.push_back(imageArray("statusMpBackImages", &PI::statusMpBackImages));
+        e.push_back(imageArray("statusShadowImages", &PI::statusShadowImages));
+        e.push_back(imageArray("hudHpFillImages", &PI::hudHpFillImages));
+        e.push_back(imageArray("hudMpFillImages", &PI::hudMpFillImages));
+        e.push_back(imageArray("hudExpFillImages", &PI::hudExpFillImages));
+        e.push_back(imageArray("hudHpFrameImages", &PI::hudHpFrameImages));
+        e.push_back(imageArray("hudMpFrameImages", &PI::hudMpFrameImages));
+        e.push_back(imageArray("hudExpFrameImages", &PI::hudExpFrameImages));
+        // By party slot * 3 + bar (HP, MP, EXP).
+        e.push_back({"images.hudBarShadowImages", ModuleShape::ImageArray, 12, nullptr, nullptr,
+                     [](ModuleState& m, int32_t i) { return m.images.hudBarShadowImages[i / 3][i % 3]; }});
+        e.push_back(imageArray("staggerFillImages", &PI::staggerFillImages));
+        e.push_back(imageArray("staggerFrameImages", &PI::staggerFrameImages));
+        return e;
+    }();
+    return entries;
+}
+
+ValuePath compileModulePath(const std::string& text) {
+    ValuePath path;
+    path.text = text;
+    path.root = Root::Module;
+    const std::string rest = text.substr(std::strlen("module."));
+    if (rest == "loaded") return path;  // moduleEntry -1: whether the module is loaded
+    const auto& entries = moduleEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ModuleEntry& e = entries[i];
+        if (rest.compare(0, e.name.size(), e.name) != 0) continue;
+        if (rest.size() > e.name.size() && rest[e.name.size()] != '.' && rest[e.name.size()] != '+') continue;
+        path.moduleEntry = static_cast<int>(i);
+        std::string tail = rest.substr(e.name.size());
+        if (!tail.empty() && tail[0] == '.') tail.erase(0, 1);
+        std::vector<std::string> segments = splitSegments(tail, text);
+        if ((e.shape == ModuleShape::IntegerList || e.shape == ModuleShape::ImageArray) && !segments.empty() &&
+            isNumber(segments.front())) {
+            path.hasModuleIndex = true;
+            path.moduleIndex = toNumber(segments.front());
+            segments.erase(segments.begin());
+            if (path.moduleIndex < 0 || (e.shape == ModuleShape::ImageArray && path.moduleIndex >= e.count))
+                fail("\"" + text + "\": index outside 0.." +
+                     (e.shape == ModuleShape::ImageArray ? std::to_string(e.count - 1) : std::string("the list")));
+        }
+        if (e.shape == ModuleShape::ImageArray && !path.hasModuleIndex)
+            fail("\"" + text + "\": " + e.name + " needs an index 0.." + std::to_string(e.count - 1));
+        if (e.shape == ModuleShape::Image || e.shape == ModuleShape::ImageArray) {
+            path.type = &types().image;
+            if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
+        } else if (!segments.empty()) {
+            fail("\"" + text + "\": " + e.name + " has no part \"" + segments.front() + "\"");
+        }
+        return path;
+    }
+    std::string names = "loaded";
+    for (const ModuleEntry& e : entries) names += ", " + e.name;
+    fail("\"" + text + "\": unknown module value (known: " + names + ")");
+}
+
+Image* liveImage(int64_t id) {
+    for (const auto& [image, number] : world().imageIds)
+        if (number == id && world().liveImages.count(const_cast<Image*>(image)) != 0) return const_cast<Image*>(image);
+    return nullptr;
+}
+
+// ---- the party's inventory -------------------------------------------------------
+
+int32_t inventoryLine(int32_t itemId) {
+    const DArray<int16_t>& ids = world().party->inventoryItemIds;
+    for (int32_t i = 0; i < ids.size; ++i)
+        if (ids.entries[i] == itemId) return i;
+    return -1;
+}
+
+void setInventoryCount(int32_t itemId, int32_t count) {
+    Party* party = world().party;
+    DArray<int16_t>& ids = party->inventoryItemIds;
+    int32_t line = inventoryLine(itemId);
+    if (count == 0) {
+        if (line < 0) return;
+        for (int32_t i = line; i + 1 < ids.size; ++i) {
+            ids.entries[i] = ids.entries[i + 1];
+            party->inventoryCounts[i] = party->inventoryCounts[i + 1];
+        }
+        --ids.size;
+        return;
+    }
+    if (line < 0) {
+        line = ids.size;
+        standin::setArraySize<int16_t>(ids, ids.size + 1, static_cast<int16_t>(itemId));
+        party->inventoryCounts = static_cast<uint8_t*>(std::realloc(party->inventoryCounts, ids.size));
+    }
+    party->inventoryCounts[line] = static_cast<uint8_t>(count);
+}
+
+// ---- compiled roots -------------------------------------------------------------
+
+void* rootRecord(const ValuePath& path, bool creating) {
+    const RecordKind* kind = recordKind(path.recordKind);
+    return kind->find(static_cast<int32_t>(path.id), creating);
+}
+
+std::string rootName(const ValuePath& path) {
+    return path.hasId ? path.recordKind + " " + std::to_string(path.id) : path.recordKind;
+}
+
+}  // namespace
+
+FieldPath compileFieldPath(const RecordType& type, const std::string& text) {
+    const std::vector<std::string> segments = splitSegments(text, text);
+    if (segments.empty()) fail("an empty field name");
+    return compileSegments(type, segments, text);
+}
+
+ValuePath compileValuePath(const std::string& text) {
+    if (text.rfind("module.", 0) == 0) return compileModulePath(text);
+    ValuePath path;
+    path.text = text;
+    size_t at = 0;
+    while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) ++at;
+    const std::string name = text.substr(0, at);
+    if (at < text.size() && text[at] == ' ') {
+        const size_t start = ++at;
+        if (at < text.size() && text[at] == '-') ++at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+        const std::string number = text.substr(start, at - start);
+        if (!isNumber(number)) fail("\"" + text + "\": \"" + name + "\" needs a whole number after the space");
+        path.hasId = true;
+        path.id = toNumber(number);
+    }
+    const std::string rest = text.substr(at);
+    if (!rest.empty() && rest[0] != '.' && rest[0] != '+')
+        fail("\"" + text + "\": expected \".field\" after \"" + text.substr(0, at) + "\"");
+    std::vector<std::string> segments = splitSegments(rest.empty() || rest[0] == '+' ? rest : rest.substr(1), text);
+
+    if (name == "variable" || name == "switch" || name == "image") {
+        path.root = name == "variable" ? Root::Variable : name == "switch" ? Root::Switch : Root::LiveImage;
+        if (!path.hasId) fail("\"" + text + "\": \"" + name + "\" needs an id, as in \"" + name + " 4\"");
+        if (path.id < 1) fail("\"" + text + "\": " + name + " ids start at 1");
+        if (path.root == Root::LiveImage) {
+            path.type = &types().image;
+            if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
+        } else if (!segments.empty()) {
+            fail("\"" + text + "\": a " + name + " has no fields");
+        } else if (path.id > 1000000) {
+            fail("\"" + text + "\": id past any engine array");
+        }
+        return path;
+    }
+    const RecordKind* kind = recordKind(name);
+    if (kind == nullptr) {
+        std::string names = "variable N, switch N, image N, module.NAME";
+        for (const RecordKind& k : recordKinds()) names += std::string(", ") + k.name + (k.byId ? " N" : "");
+        fail("\"" + text + "\": unknown value \"" + name + "\" (known: " + names + ")");
+    }
+    if (kind->byId && !path.hasId)
+        fail("\"" + text + "\": \"" + name + "\" needs " + (kind->lowestId == 0 ? "a slot" : "an id") + ", as in \"" +
+             name + " 1.field\"");
+    if (!kind->byId && path.hasId) fail("\"" + text + "\": \"" + name + "\" takes no id");
+    if (kind->byId && path.id < kind->lowestId)
+        fail("\"" + text + "\": " + name + (kind->lowestId == 0 ? " slots start at 0" : " ids start at 1"));
+    if (name == "monster" && path.id > 7) fail("\"" + text + "\": monster slots are 0..7");
+    path.recordKind = name;
+    path.type = kind->type;
+    if (segments.empty()) fail("\"" + text + "\": name a field of " + kind->type->name);
+    // Values of the stand-in that are not record fields.
+    if (name == "party" && (segments[0] == "items" || segments[0] == "members")) {
+        path.root = segments[0] == "items" ? Root::PartyItem : Root::PartyMember;
+        if (segments.size() != 2 || !isNumber(segments[1]))
+            fail("\"" + text + "\": give an " + (path.root == Root::PartyItem ? "item id" : "party slot") +
+                 ", as in \"party." + segments[0] + ".1\"");
+        path.id = toNumber(segments[1]);
+        if (path.root == Root::PartyItem && (path.id < 1 || path.id > 32767))
+            fail("\"" + text + "\": item ids are 1..32767");
+        if (path.root == Root::PartyMember && (path.id < 0 || path.id > 3))
+            fail("\"" + text + "\": party slots are 0..3");
+        return path;
+    }
+    if (name == "hero" && segments[0] == "ownFace") {
+        if (segments.size() != 1) fail("\"" + text + "\": ownFace has no parts");
+        path.root = Root::OwnFace;
+        return path;
+    }
+    path.root = Root::Record;
+    path.fields = compileSegments(*kind->type, segments, text);
+    return path;
+}
+
+Json readValue(const ValuePath& path) {
+    switch (path.root) {
+        case Root::Variable: {
+            const DArray<int32_t>& v = world().gameSystem->variables;
+            return path.id <= v.size ? v.entries[path.id - 1] : 0;
+        }
+        case Root::Switch: {
+            const DArray<uint8_t>& s = world().gameSystem->switches;
+            return path.id <= s.size ? s.entries[path.id - 1] : 0;
+        }
+        case Root::PartyItem: {
+            const int32_t line = inventoryLine(static_cast<int32_t>(path.id));
+            return line >= 0 ? world().party->inventoryCounts[line] : 0;
+        }
+        case Root::PartyMember: return world().partyHeroIds[path.id];
+        case Root::OwnFace: {
+            if (standin::heroRecord(static_cast<int32_t>(path.id)) == nullptr) return nullptr;
+            auto own = world().ownFaces.find(static_cast<int32_t>(path.id));
+            return own != world().ownFaces.end() ? own->second : std::string();
+        }
+        case Root::LiveImage: {
+            Image* image = liveImage(path.id);
+            if (image == nullptr) return nullptr;
+            if (path.fields.steps.empty()) return path.id;
+            uint8_t* at = walk(image, path.fields, false);
+            return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+        }
+        case Root::Module: {
+            if (path.moduleEntry < 0) return moduleLoaded() ? 1 : 0;
+            if (!moduleLoaded()) return nullptr;
+            const ModuleEntry& e = moduleEntries()[path.moduleEntry];
+            ModuleState& m = mod();
+            switch (e.shape) {
+                case ModuleShape::Integer: return e.integer(m);
+                case ModuleShape::IntegerList: {
+                    const std::vector<int32_t>& list = e.list(m);
+                    if (!path.hasModuleIndex) return list;
+                    if (path.moduleIndex >= static_cast<int64_t>(list.size())) return nullptr;
+                    return list[path.moduleIndex];
+                }
+                default: {
+                    Image* image = e.image(m, static_cast<int32_t>(path.moduleIndex));
+                    if (image == nullptr) return nullptr;
+                    if (path.fields.steps.empty()) return standin::imageId(image);
+                    uint8_t* at = walk(image, path.fields, false);
+                    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+                }
+            }
+        }
+        case Root::Record: break;
+    }
+    void* record = rootRecord(path, false);
+    if (record == nullptr) return nullptr;
+    uint8_t* at = walk(record, path.fields, false);
+    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+}
+
+void checkReadable(const ValuePath& path) {
+    if (path.fields.steps.empty()) return;
+    const FieldStep& last = path.fields.steps.back();
+    const FieldDef& f = *last.field;
+    if ((f.kind == Kind::Record && f.nested != &types().image) || f.kind == Kind::List)
+        fail(path.text + ": " + f.name + " is a " + (f.kind == Kind::List ? "list" : "record") +
+             ": name one of its fields");
+}
+
+void checkValue(const ValuePath& path, const Json& value) {
+    switch (path.root) {
+        case Root::Variable: integerOf(value, Kind::I32, path.text); return;
+        case Root::Switch: integerOf(value, Kind::U8, path.text); return;
+        case Root::PartyItem: {
+            const int64_t n = integerOf(value, Kind::U8, path.text);
+            if (n > 99) fail(path.text + ": an item count is 0..99");
+            return;
+        }
+        case Root::PartyMember: integerOf(value, Kind::I32, path.text); return;
+        case Root::OwnFace: textOfJson(value, path.text); return;
+        case Root::LiveImage:
+        case Root::Module: fail(path.text + ": module values and images are only read");
+        case Root::Record: break;
+    }
+    if (path.fields.steps.empty()) fail(path.text + ": name a field");
+    writeCell(nullptr, path.fields.steps.back(), value, true, path.text);
+}
+
+void writeValue(const ValuePath& path, const Json& value, bool creating) {
+    checkValue(path, value);
+    switch (path.root) {
+        case Root::Variable: {
+            DArray<int32_t>& v = world().gameSystem->variables;
+            if (path.id > v.size) standin::setArraySize<int32_t>(v, static_cast<int32_t>(path.id));
+            v.entries[path.id - 1] = static_cast<int32_t>(integerOf(value, Kind::I32, path.text));
+            return;
+        }
+        case Root::Switch: {
+            DArray<uint8_t>& s = world().gameSystem->switches;
+            if (path.id > s.size) standin::setArraySize<uint8_t>(s, static_cast<int32_t>(path.id));
+            s.entries[path.id - 1] = static_cast<uint8_t>(integerOf(value, Kind::U8, path.text));
+            return;
+        }
+        case Root::PartyItem:
+            setInventoryCount(static_cast<int32_t>(path.id),
+                              static_cast<int32_t>(integerOf(value, Kind::U8, path.text)));
+            return;
+        case Root::PartyMember: {
+            const int64_t heroId = integerOf(value, Kind::I32, path.text);
+            if (heroId < 0 || (heroId > 0 && standin::heroRecord(static_cast<int32_t>(heroId)) == nullptr))
+                fail(path.text + ": no hero " + std::to_string(heroId) + " (0 empties the slot)");
+            std::vector<int32_t> ids = world().partyHeroIds;
+            ids[path.id] = static_cast<int32_t>(heroId);
+            standin::setParty(ids);
+            return;
+        }
+        case Root::OwnFace: {
+            const auto heroId = static_cast<int32_t>(path.id);
+            if (standin::heroRecord(heroId) == nullptr && !(creating && standin::addHero(heroId) != nullptr))
+                fail(path.text + ": no hero " + std::to_string(heroId));
+            const std::string face = value.get<std::string>();
+            if (face.empty())
+                world().ownFaces.erase(heroId);
+            else
+                world().ownFaces[heroId] = face;
+            return;
+        }
+        default: break;
+    }
+    void* record = rootRecord(path, creating);
+    if (record == nullptr) fail(path.text + ": there is no " + rootName(path));
+    uint8_t* at = walk(record, path.fields, creating);
+    if (at == nullptr) fail(path.text + ": a record on the way does not exist");
+    writeCell(at, path.fields.steps.back(), value, creating, path.text);
+}
+
+void writeFields(void* record, const RecordType& type, const Json& object, bool creating) {
+    if (!object.is_object()) fail(type.name + ": give an object of fields, got " + showValue(object));
+    for (const auto& [key, value] : object.items()) {
+        const FieldPath path = compileFieldPath(type, key);
+        uint8_t* at = nullptr;
+        if (record != nullptr) {
+            at = walk(record, path, creating);
+            if (at == nullptr) fail(key + ": a record on the way does not exist");
+        }
+        writeCell(at, path.steps.back(), value, creating, key);
+    }
+}
+
+bool sameValue(const Json& expected, const Json& seen) {
+    if (expected.is_boolean()) return seen.is_number_integer() && seen.get<int64_t>() == (expected.get<bool>() ? 1 : 0);
+    if (expected.is_number() && seen.is_number()) {
+        if (expected.is_number_float() || seen.is_number_float()) return expected.get<double>() == seen.get<double>();
+        return expected.get<int64_t>() == seen.get<int64_t>();
+    }
+    if (expected.is_array() && seen.is_array()) {
+        if (expected.size() != seen.size()) return false;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (!sameValue(expected[i], seen[i])) return false;
+        return true;
+    }
+    return expected == seen;
+}
+
+std::string showValue(const Json& value) {
+    if (value.is_null()) return "none";
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace runner
