@@ -29,21 +29,9 @@ protected:
         hold(itemRecord(kBoostAccessory)->attributeSet, kBoostAttribute);
         standin::heroRecord(1)->equipment[4] = kBoostAccessory;
     }
-    static void hold(DArray<uint8_t>& set, int32_t attributeId) {
-        standin::setArraySize<uint8_t>(set, attributeId, 0);
-        set.entries[attributeId - 1] = 1;
-    }
-    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
-    static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
     static void setAction(Battler* battler, uint8_t kind, int32_t skillId, int32_t itemId, uint8_t targetType,
                           int32_t targetIndex) {
-        BattleAction& a = *battler->action;
-        a.kind = kind;
-        a.basicId = 7;
-        a.skillId = skillId;
-        a.itemId = itemId;
-        a.targetType = targetType;
-        a.targetIndex = targetIndex;
+        setBattleAction(battler, kind, 7, skillId, itemId, targetType, targetIndex);
     }
     // A skill and an item edited for the action, as the before-action steps leave them.
     void editRecords() {

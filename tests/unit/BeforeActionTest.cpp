@@ -18,18 +18,6 @@ protected:
         standin::setMonsters({3, 5, 14});
         standin::setParty({1, 2, 3});
     }
-    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
-    static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
-    static void setAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, int32_t itemId,
-                          uint8_t targetType, int32_t targetIndex) {
-        BattleAction& a = *battler->action;
-        a.kind = kind;
-        a.basicId = basicId;
-        a.skillId = skillId;
-        a.itemId = itemId;
-        a.targetType = targetType;
-        a.targetIndex = targetIndex;
-    }
     static std::array<int32_t, 8> actionVariables() {
         std::array<int32_t, 8> values{};
         for (int32_t i = 0; i < 8; ++i) values[i] = variableRef(5076 + i);
@@ -74,7 +62,7 @@ TEST_F(BeforeActionHook, PublishesTheActionInTheFixedVariablesAndSwitches) {
         switchRef(5194) = 1;
         switchRef(5195) = 1;
         Battler* battler = c.monsterActor ? monster(c.actorRef) : hero(c.actorRef);
-        setAction(battler, c.kind, c.basicId, c.skillId, c.itemId, c.targetType, c.targetIndex);
+        setBattleAction(battler, c.kind, c.basicId, c.skillId, c.itemId, c.targetType, c.targetIndex);
         EXPECT_TRUE(onDoBattlerAction(battler, c.firstTry));
         EXPECT_EQ(actionVariables(), c.variables);
         EXPECT_EQ(switchOn(5194), c.monsterActorSwitch);
@@ -84,25 +72,25 @@ TEST_F(BeforeActionHook, PublishesTheActionInTheFixedVariablesAndSwitches) {
 
 TEST_F(BeforeActionHook, GrowsTheGameArraysToTheLastActionNumbers) {
     ASSERT_LT(w().gameSystem->variables.size, 5076);
-    setAction(hero(1), 0, 0, 0, 0, 3, 0);
+    setBattleAction(hero(1), 0, 0, 0, 0, 3, 0);
     onDoBattlerAction(hero(1), true);
     EXPECT_EQ(w().gameSystem->variables.size, 5083);
     EXPECT_EQ(w().gameSystem->switches.size, 5195);
 }
 
 TEST_F(BeforeActionHook, KeepsTheLastSingleTargetAcrossGroupActions) {
-    setAction(hero(1), 0, 0, 0, 0, 3, 2);
+    setBattleAction(hero(1), 0, 0, 0, 0, 3, 2);
     onDoBattlerAction(hero(1), true);
     EXPECT_EQ(mod().lastTargetType, 3);
     EXPECT_EQ(mod().lastTargetIndex, 2);
 
-    setAction(hero(2), 1, 7, 5, 0, 4, 0);
+    setBattleAction(hero(2), 1, 7, 5, 0, 4, 0);
     onDoBattlerAction(hero(2), true);
     EXPECT_EQ(mod().lastTargetType, 4);
     EXPECT_EQ(mod().lastTargetIndex, 2);
 
     // The end steps also run for a first try of 0.
-    setAction(monster(0), 1, 7, 5, 0, 1, 1);
+    setBattleAction(monster(0), 1, 7, 5, 0, 1, 1);
     onDoBattlerAction(monster(0), false);
     EXPECT_EQ(mod().lastTargetType, 1);
     EXPECT_EQ(mod().lastTargetIndex, 1);
@@ -149,7 +137,7 @@ TEST_F(BeforeActionHook, ASkillChangeLeftByAFailedActionIsWrittenBackAtTheNextSa
     second->mpCost = 8;
 
     // An "!18!"-style change of skill 10 whose action fails.
-    setAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);
     first->mpCost = 1;
@@ -159,7 +147,7 @@ TEST_F(BeforeActionHook, ASkillChangeLeftByAFailedActionIsWrittenBackAtTheNextSa
     EXPECT_EQ(first->mpCost, 1);
 
     // The next action changes skill 11: skill 10 is written back first.
-    setAction(hero(2), 1, 7, 11, 0, 3, 0);
+    setBattleAction(hero(2), 1, 7, 11, 0, 3, 0);
     onDoBattlerAction(hero(2), true);
     saveSkillFields(11);
     EXPECT_EQ(first->mpCost, 5);
@@ -179,7 +167,7 @@ TEST_F(BeforeActionHook, AFailedScalingIsNotScaledAgainByTheNextActionOfTheSameS
         skill->power = skill->power * 150 / 100;
         patch().skillRestorePending = true;
     };
-    setAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
     onDoBattlerAction(hero(1), true);
     scaleByHalfAgain();
     onBattlerActionDone(hero(1), false);
@@ -195,7 +183,7 @@ TEST_F(BeforeActionHook, AFailedScalingIsNotScaledAgainByTheNextActionOfTheSameS
 TEST_F(BeforeActionHook, TwoChangesOfOneSkillInOneActionRestoreTheValuesFromBeforeTheFirst) {
     SkillRecord* skill = skillRecord(10);
     skill->savedField48 = 6;
-    setAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);  // "!18!"
     skill->mpCost = 1;
@@ -219,7 +207,7 @@ TEST_F(BeforeActionHook, ARestoreGoesIntoTheRecordTheValuesCameFrom) {
     savedItem->recovery[1] = 50;
     otherItem->recovery[1] = 60;
 
-    setAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);
     saved->power = 99;
@@ -241,7 +229,7 @@ TEST_F(BeforeActionHook, PendingChangesAreWrittenBackWhenABattleStartsAndWhenItI
     SkillRecord* skill = skillRecord(10);
     ItemRecord* item = itemRecord(20);
     auto failedChanges = [&] {
-        setAction(hero(1), 1, 7, 10, 0, 3, 0);
+        setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
         onDoBattlerAction(hero(1), true);
         saveSkillFields(10);
         skill->mpCost = 1;

@@ -75,10 +75,6 @@ protected:
         standin::setParty({1, 2, 3, 4});
         standin::setMonsters({3, 5, 7});
     }
-    static void hold(DArray<uint8_t>& set, int32_t id) {
-        standin::setArraySize<uint8_t>(set, id, 0);
-        set.entries[id - 1] = 1;
-    }
     // A counter row of the template; kind 0 with basic action 0 unless given.
     static MonsterAction* addCounterRow(int32_t templateId, int32_t timing, int32_t trigger, int32_t rating,
                                         uint8_t kind = kBasic, uint8_t basicId = 0, int32_t skillId = 0,
@@ -96,17 +92,9 @@ protected:
     }
     // Entering the battle files the rows and makes the message log.
     static void startBattle() { onFrame(kBattleScene); }
-    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
-    static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
     static void setAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, uint8_t targetType,
                           int32_t targetIndex) {
-        BattleAction& a = *battler->action;
-        a.kind = kind;
-        a.basicId = basicId;
-        a.skillId = skillId;
-        a.itemId = kind == kItemKind ? 1 : 0;
-        a.targetType = targetType;
-        a.targetIndex = targetIndex;
+        setBattleAction(battler, kind, basicId, skillId, kind == kItemKind ? 1 : 0, targetType, targetIndex);
     }
     // A hero's finished action through the loader's callback.
     static void heroActs(int32_t heroId, uint8_t kind, uint8_t basicId, int32_t skillId, uint8_t targetType,

@@ -23,4 +23,23 @@ protected:
     }
     virtual std::string gameFolder() { return "."; }
     standin::World& w() { return standin::world(); }
+
+    // Marks an id as held in an attribute or condition set, growing the set
+    // when it is shorter.
+    static void hold(DArray<uint8_t>& set, int32_t id) {
+        if (set.size < id) standin::setArraySize<uint8_t>(set, id, 0);
+        set.entries[id - 1] = 1;
+    }
+    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
+    static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
+    static void setBattleAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, int32_t itemId,
+                                uint8_t targetType, int32_t targetIndex) {
+        BattleAction& a = *battler->action;
+        a.kind = kind;
+        a.basicId = basicId;
+        a.skillId = skillId;
+        a.itemId = itemId;
+        a.targetType = targetType;
+        a.targetIndex = targetIndex;
+    }
 };

@@ -93,10 +93,6 @@ protected:
             }
         return "(none)";
     }
-    static void hold(DArray<uint8_t>& set, int32_t id) {
-        if (set.size < id) standin::setArraySize<uint8_t>(set, id, 0);
-        set.entries[id - 1] = 1;
-    }
     static void setRank(DArray<uint8_t>& ranks, int32_t id, uint8_t rank) { ranks.entries[id - 1] = rank; }
     static MonsterTemplate* record() { return monsterTemplate(kMonster); }
 

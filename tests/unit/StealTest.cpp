@@ -71,11 +71,6 @@ protected:
         rates.resize(5, 0);
         for (int i = 0; i < 5; ++i) attributeRecord(attributeId)->rates[i] = rates[i];
     }
-    static void hold(DArray<uint8_t>& set, int32_t attributeId) {
-        if (set.size < attributeId) standin::setArraySize<uint8_t>(set, attributeId, 0);
-        set.entries[attributeId - 1] = 1;
-    }
-    static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
     static void aimSkill(Battler* thief, uint8_t targetType, int32_t targetIndex) {
         BattleAction& a = *thief->action;
         a.kind = 1;
