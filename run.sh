@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds both targets, then runs the
-# first-battle scenario on the stand-in engine and names the files it wrote.
+# first battle and the road of one request on the stand-in engine and names
+# the files they wrote.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash .ci/setup
@@ -12,10 +13,14 @@ cmake --build --preset windows-i686 -j"$jobs"
 bash .ci/check-exports build/windows-i686/Veskar.dll
 i686-w64-mingw32-objdump -p build/windows-i686/Veskar.dll | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
 
-out=out/first-battle
 status=0
-build/linux-i386/veskar-run examples/first-battle.json --out "$out" || status=$?
+build/linux-i386/veskar-run examples/first-battle.json --out out/first-battle --quiet || status=$?
+# The road of one request: a hero's steal, from the action variables to the
+# message log line on the screen.
+out=out/road-of-one-request
+build/linux-i386/veskar-run examples/road-of-one-request.json --out "$out" || status=$?
 echo
-echo "Screenshot: $out/battle.png"
-echo "Trace:      $out/trace.txt"
+echo "First battle: out/first-battle/battle.png, out/first-battle/trace.txt"
+echo "Screenshot:   $out/steal.png"
+echo "Trace:        $out/trace.txt"
 exit "$status"

@@ -64,10 +64,12 @@ void fileActionRows(MonsterSlotLists& lists, int32_t slot, const MonsterTemplate
     }
 }
 
-// The bestiary's "seen" switch of every monster of the battle's group.
+// The bestiary's "seen" switch of every monster of the battle's group. A
+// start switch below 1 (a missing key) switches the marking off instead of
+// turning on switches the game never named.
 void markMonstersSeen() {
     const BattleScene* scene = battleScene();
-    if (scene == nullptr) return;
+    if (scene == nullptr || cfg().bestiaryStartSwitch < 1) return;
     const auto* group = recordOf<MonsterGroup>(*hostObjects().monsterGroupDatabase, scene->monsterGroupId);
     const int32_t members = group != nullptr ? listCount(group->members) : 0;
     for (int32_t slot = 0; slot < members; ++slot) {

@@ -235,6 +235,14 @@ void buildMonsterParty(const Json& monsters) {
         templates.push_back(static_cast<int32_t>(id.get<int64_t>()));
     }
     standin::setMonsters(templates);
+    // The engine makes the battle's monsters from the battle's monster group:
+    // the group holds one member per monster (the module counts the members).
+    const int32_t groupId = world().battleScene->monsterGroupId;
+    if (auto* group = static_cast<MonsterGroup*>(recordById(world().monsterGroupDatabase, groupId))) {
+        group->members->list->count = 0;
+        for (size_t slot = 0; slot < monsters.size(); ++slot)
+            standin::addRecord(group->members, static_cast<int32_t>(slot) + 1, 0x10);
+    }
     for (size_t slot = 0; slot < monsters.size(); ++slot) {
         if (!monsters[slot].is_object()) continue;
         const std::string where = what + "[" + std::to_string(slot) + "]";

@@ -1,5 +1,6 @@
 #include "runner/Run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "core/Exports.h"
 #include "core/Lifecycle.h"
+#include "core/Module.h"
 #include "runner/Game.h"
 #include "standin/StandIn.h"
 
@@ -110,13 +112,30 @@ private:
         }
         emit("call " + label + (result.empty() ? "" : " -> " + result));
         for (size_t i = traceMark; i < world().trace.size(); ++i) emit("  " + world().trace[i]);
-        // Battle message log lines ("  log ...") join here once the log reports them.
+        traceLogLines();
         traceWrites(before);
         if (!thrown.empty()) {
             emit("  fault " + thrown);
             throw EngineStop{thrown};
         }
         if (world().faults.size() > faultMark) throw EngineStop{world().faults[faultMark]};
+    }
+
+    // The lines added to the battle message log since the last look. A page
+    // restart clears the page, so of the lines one callback added only those
+    // still on the page can be shown.
+    void traceLogLines() {
+        if (!moduleLoaded()) {
+            logLinesSeen_ = 0;
+            return;
+        }
+        const BattleMessageLog& log = mod().messageLog;
+        int64_t added = static_cast<int64_t>(log.linesWritten) - logLinesSeen_;
+        if (added < 0) added = log.linesWritten;  // the module was loaded anew
+        logLinesSeen_ = log.linesWritten;
+        const int64_t onPage = static_cast<int64_t>(log.pageLines.size());
+        for (int64_t i = std::max<int64_t>(0, onPage - added); i < onPage; ++i)
+            emit("  log " + quote(log.pageLines[static_cast<size_t>(i)]));
     }
 
     void traceWrites(const GameStateCopy& before) {
@@ -338,6 +357,7 @@ private:
     std::vector<std::string> all_;
     std::vector<std::string> step_;
     const Step* current_ = nullptr;
+    int64_t logLinesSeen_ = 0;
 };
 
 // The output folder and a fresh game folder inside it.
@@ -382,6 +402,7 @@ RunResult runScenario(const Scenario& scenario, const RunOptions& options) {
         writeGameFolder(scenario, folders.game);
         standin::start(folders.game);
         world().drawBattlers = true;
+        world().traceRand = true;
         buildGame(scenario);
         // What building the game traced is not the module's doing.
         world().trace.clear();

@@ -499,15 +499,16 @@ const RecordKind* recordKind(const std::string& name) {
 
 // ---- module values ------------------------------------------------------------
 
-enum class ModuleShape { Integer, IntegerList, Image, ImageArray };
+enum class ModuleShape { Integer, IntegerList, Text, Image, ImageArray };
 
 struct ModuleEntry {
     std::string name;
     ModuleShape shape;
     int32_t count = 1;  // image arrays
     std::function<int64_t(ModuleState&)> integer{};
-    std::function<const std::vector<int32_t>&(ModuleState&)> list{};
+    std::function<std::vector<int32_t>(ModuleState&)> list{};
     std::function<Image*(ModuleState&, int32_t)> image{};
+    std::function<std::string(ModuleState&)> text{};
 };
 
 ModuleEntry integer(const std::string& name, std::function<int64_t(ModuleState&)> read) {
@@ -516,10 +517,26 @@ ModuleEntry integer(const std::string& name, std::function<int64_t(ModuleState&)
     return e;
 }
 
-ModuleEntry integerList(const std::string& name, std::function<const std::vector<int32_t>&(ModuleState&)> read) {
+ModuleEntry integerList(const std::string& name, std::function<std::vector<int32_t>(ModuleState&)> read) {
     ModuleEntry e{name, ModuleShape::IntegerList};
     e.list = std::move(read);
     return e;
+}
+
+// A fixed array of the module read as a list.
+template <class T, size_t N>
+std::vector<int32_t> listOf(const std::array<T, N>& values) {
+    return std::vector<int32_t>(values.begin(), values.end());
+}
+
+ModuleEntry textValue(const std::string& name, std::function<std::string(ModuleState&)> read) {
+    ModuleEntry e{name, ModuleShape::Text};
+    e.text = std::move(read);
+    return e;
+}
+
+ModuleEntry image(const std::string& name, std::function<Image*(ModuleState&)> read) {
+    return {name, ModuleShape::Image, 1, nullptr, nullptr, [read](ModuleState& m, int32_t) { return read(m); }};
 }
 
 template <size_t N>
@@ -572,6 +589,65 @@ const std::vector<ModuleEntry>& moduleEntries() {
                      [](ModuleState& m, int32_t i) { return m.images.hudBarShadowImages[i / 3][i % 3]; }});
         e.push_back(imageArray("staggerFillImages", &PI::staggerFillImages));
         e.push_back(imageArray("staggerFrameImages", &PI::staggerFrameImages));
+        // The action hooks.
+        e.push_back(integer("lastActionKind", [](ModuleState& m) { return m.lastActionKind; }));
+        e.push_back(integer("lastBattlerSet", [](ModuleState& m) { return m.lastBattler != nullptr; }));
+        e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.lastTargetType; }));
+        e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.lastTargetIndex; }));
+        e.push_back(integer("lastHeroAction.kind", [](ModuleState& m) { return m.lastHeroAction.kind; }));
+        e.push_back(integer("lastHeroAction.basicId", [](ModuleState& m) { return m.lastHeroAction.basicId; }));
+        e.push_back(integer("lastHeroAction.skillId", [](ModuleState& m) { return m.lastHeroAction.skillId; }));
+        // Per monster slot: the battle frame's records, read by event comments.
+        e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.monsterLastHp); }));
+        e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.monsterHpDamage); }));
+        e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
+        // The battle message log.
+        e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.messageLog.lineBottom; }));
+        e.push_back(integer("messageLog.shown", [](ModuleState& m) { return m.messageLog.shown; }));
+        e.push_back(integer("messageLog.displayStarted", [](ModuleState& m) { return m.messageLog.displayStarted; }));
+        e.push_back(integer("messageLog.framesSinceLine", [](ModuleState& m) { return m.messageLog.framesSinceLine; }));
+        e.push_back(integer("messageLog.linesWritten", [](ModuleState& m) { return m.messageLog.linesWritten; }));
+        e.push_back(image("messageLog.boxImage", [](ModuleState& m) { return m.messageLog.boxImage; }));
+        e.push_back(image("messageLog.textImage", [](ModuleState& m) { return m.messageLog.textImage; }));
+        // Steal, and the special action rows of every monster slot.
+        e.push_back(integer("steal.stealFailCount", [](ModuleState& m) { return m.steal.stealFailCount; }));
+        e.push_back(integer("steal.lastStealTarget", [](ModuleState& m) { return m.steal.lastStealTarget; }));
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            const std::string s = "." + std::to_string(slot);
+            e.push_back(
+                integerList("stealLists" + s, [slot](ModuleState& m) { return m.monsterSlotLists.stealLists[slot]; }));
+            e.push_back(integerList("counterLists" + s,
+                                    [slot](ModuleState& m) { return m.monsterSlotLists.counterLists[slot]; }));
+        }
+        // Counter-attacks and the owners of the battle's wait flag (scan
+        // panel, counter message, morph removal, leap).
+        e.push_back(integerList("counters.counterPending",
+                                [](ModuleState& m) { return listOf(m.counters.counterPending); }));
+        e.push_back(integerList("counters.counterSavedAtb",
+                                [](ModuleState& m) { return listOf(m.counters.counterSavedAtb); }));
+        e.push_back(
+            integer("counters.counterMessageHold", [](ModuleState& m) { return m.counters.counterMessageHold; }));
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            const std::string r = "counters.counterRecords." + std::to_string(slot) + ".";
+            auto record = [slot](ModuleState& m) -> const CounterRecord& { return m.counters.counterRecords[slot]; };
+            e.push_back(integer(r + "kind", [record](ModuleState& m) { return record(m).kind; }));
+            e.push_back(integer(r + "basicId", [record](ModuleState& m) { return record(m).basicId; }));
+            e.push_back(integer(r + "skillId", [record](ModuleState& m) { return record(m).skillId; }));
+            e.push_back(integer(r + "targetIndex", [record](ModuleState& m) { return record(m).targetIndex; }));
+        }
+        e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battleHold.active); }));
+        // The monster information panel.
+        e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.scan.scanActive; }));
+        e.push_back(integer("scan.scanClosing", [](ModuleState& m) { return m.scan.scanClosing; }));
+        e.push_back(integer("scan.scanTimer", [](ModuleState& m) { return m.scan.scanTimer; }));
+        e.push_back(image("scan.scanBoxImage", [](ModuleState& m) { return m.scan.scanBoxImage; }));
+        e.push_back(image("scan.scanMonsterImage", [](ModuleState& m) { return m.scan.scanMonsterImage; }));
+        e.push_back(image("scan.scanTextImage", [](ModuleState& m) { return m.scan.scanTextImage; }));
+        e.push_back(integer("bestiary.bestiaryShown", [](ModuleState& m) { return m.bestiary.bestiaryShown; }));
+        e.push_back(image("bestiary.bestiaryBoxImage", [](ModuleState& m) { return m.bestiary.bestiaryBoxImage; }));
+        e.push_back(
+            image("bestiary.bestiaryMonsterImage", [](ModuleState& m) { return m.bestiary.bestiaryMonsterImage; }));
+        e.push_back(image("bestiary.bestiaryTextImage", [](ModuleState& m) { return m.bestiary.bestiaryTextImage; }));
         return e;
     }();
     return entries;
@@ -779,8 +855,9 @@ Json readValue(const ValuePath& path) {
             ModuleState& m = mod();
             switch (e.shape) {
                 case ModuleShape::Integer: return e.integer(m);
+                case ModuleShape::Text: return e.text(m);
                 case ModuleShape::IntegerList: {
-                    const std::vector<int32_t>& list = e.list(m);
+                    const std::vector<int32_t> list = e.list(m);
                     if (!path.hasModuleIndex) return list;
                     if (path.moduleIndex >= static_cast<int64_t>(list.size())) return nullptr;
                     return list[path.moduleIndex];

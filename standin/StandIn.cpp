@@ -448,13 +448,16 @@ bool hostBound() { return standin::running(); }
 
 int32_t platformRand() {
     ++standin::randCount;
+    int32_t value = 0;
     if (!standin::scripted.empty()) {
-        const int32_t value = standin::scripted.front();
+        value = standin::scripted.front();
         standin::scripted.erase(standin::scripted.begin());
-        return value;
+    } else {
+        standin::randState = standin::randState * 214013u + 2531011u;
+        value = static_cast<int32_t>((standin::randState >> 16) & 0x7fff);
     }
-    standin::randState = standin::randState * 214013u + 2531011u;
-    return static_cast<int32_t>((standin::randState >> 16) & 0x7fff);
+    if (standin::running() && standin::world().traceRand) standin::traceLine("rand " + std::to_string(value));
+    return value;
 }
 
 std::string hostStringToStd(const HostText* text) {

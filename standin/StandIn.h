@@ -72,6 +72,9 @@ struct World {
     // hero pose images) onto the canvas, centred on their positions, without
     // tracing: screenshots then show the battle. Off unless asked for.
     bool drawBattlers = false;
+    // Every random number drawn becomes a trace line "rand VALUE". Off
+    // unless asked for.
+    bool traceRand = false;
     std::vector<std::function<void()>> cleanup;
 };
 

@@ -145,7 +145,8 @@ TEST_F(BattleSetup, SeenSwitchesOfTheGroupsMonsters) {
         {"only the group's members count", 100, 1, {3, 4}, {102}},
         {"members past the battle's monsters are skipped", 100, 4, {3}, {102}},
         {"a group without members", 100, 0, {3}, {}},
-        {"ids below 1 write nothing", -5, 2, {1, 9}, {3}},
+        {"a start switch below 1 marks nothing", -5, 2, {1, 9}, {}},
+        {"a missing start switch marks nothing", 0, 2, {3, 9}, {}},
     };
     for (const SeenCase& c : cases) {
         SCOPED_TRACE(c.name);
