@@ -25,8 +25,12 @@ void keepLastHeroAction(const BattleAction& action) {
 // The steps of one held attribute of the used skill, in this order.
 void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_t attributeId) {
     // "!2!": percent HP and MP change on the target heroes or monsters goes here.
-    // One scan at a time; the panel itself ignores a slot without a monster.
-    if (attributeNameHasTag(attributeId, kTagScan) && !mod().scan.scanActive) startScanPanel(action.targetIndex);
+    // One scan at a time, and only of a monster of this battle that the skill
+    // aims at: the target index of a skill on heroes names a party slot.
+    if (attributeNameHasTag(attributeId, kTagScan) && !mod().scan.scanActive) {
+        const int32_t slot = monsterTargetSlot(action);
+        if (slot >= 0) startScanPanel(slot);
+    }
     // "!27!": morph of the monster in monsterTargetSlot goes here.
     if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
 }

@@ -104,11 +104,12 @@ int32_t randomItemId() {
 void stealFromMonster(Battler* thief, int32_t attributeId) {
     if (thief == nullptr || thief->action == nullptr) return;
     const int32_t t = monsterTargetSlot(*thief->action);
-    if (t < 0) return;
+    ModuleState& m = mod();
+    // Only monster slots 0..7 have steal lists.
+    if (t < 0 || t >= static_cast<int32_t>(m.monsterSlotLists.stealLists.size())) return;
     const AttributeRecord* skillTag = attributeRecord(attributeId);
     if (skillTag == nullptr) return;
 
-    ModuleState& m = mod();
     const Configuration& c = cfg();
     StealState& state = m.steal;
     std::vector<int32_t>& list = m.monsterSlotLists.stealLists[t];

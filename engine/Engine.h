@@ -114,11 +114,13 @@ inline int32_t conditionCount() { return listCount(*hostObjects().conditionDatab
 inline int32_t attributeCount() { return listCount(*hostObjects().attributeDatabase); }
 inline int32_t monsterTemplateCount() { return listCount(*hostObjects().monsterDatabase); }
 
-// The monster party is read by slot directly.
+// The monster party is read by slot directly; a battle has at most eight
+// monster slots, so a slot past 7 names no monster.
+constexpr int32_t kMonsterSlots = 8;
 inline int32_t monsterPartyCount() { return listCount(*hostObjects().monsterParty); }
 inline Monster* monsterInSlot(int32_t slot) {
     HostList* holder = *hostObjects().monsterParty;
-    if (slot < 0 || slot >= listCount(holder)) return nullptr;
+    if (slot < 0 || slot >= kMonsterSlots || slot >= listCount(holder)) return nullptr;
     return static_cast<Monster*>(holder->list->records[slot]);
 }
 // The template of the monster in a slot, or none.

@@ -14,6 +14,7 @@ constexpr int32_t kSpecialItem = 30;
 constexpr int32_t kBoostAccessory = 50;
 constexpr int32_t kPercentAttribute = 60;  // "!2!"
 constexpr int32_t kBoostAttribute = 61;    // "!14!"
+constexpr int32_t kScanAttribute = 62;     // "!4!"
 
 class AfterActionHook : public ModuleTest {
 protected:
@@ -145,11 +146,21 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
     };
     const Case cases[] = {{3, 1, 1}, {4, 0, 0}, {3, 2, 2}, {3, 3, -1}, {3, -1, -1},
                           {4, 8, -1}, {1, 1, -1}, {2, 0, -1}, {0, 0, -1}};
+    // The walk's scan opens the panel only on that slot.
+    standin::setText(attributeRecord(kScanAttribute)->name, "Scan !4!");
+    hold(skillRecord(kSkill)->attributeSet, kScanAttribute);
+    runFrame(kBattleScene);  // enters: the scan images
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.targetType) << " " << c.targetIndex);
         BattleAction a{};
         a.targetType = c.targetType;
         a.targetIndex = c.targetIndex;
-        EXPECT_EQ(monsterTargetSlot(a), c.slot) << int(c.targetType) << " " << c.targetIndex;
+        EXPECT_EQ(monsterTargetSlot(a), c.slot);
+
+        mod().scan.scanActive = 0;
+        setAction(hero(1), 1, kSkill, 0, c.targetType, c.targetIndex);
+        onBattlerActionDone(hero(1), true);
+        EXPECT_EQ(mod().scan.scanActive, c.slot >= 0 ? 1 : 0);
     }
 }
 

@@ -296,6 +296,15 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
         EXPECT_EQ(mod().messageLog.linesWritten, 0);
         EXPECT_EQ(mod().steal.lastStealTarget, 6);
     }
+    // A ninth monster has no steal list: its slot is past the eight.
+    standin::setMonsters({1, 1, 1, 1, 1, 1, 1, 1, kMonsterTemplate});
+    aimSkill(hero(1), 3, 8);
+    w().trace.clear();
+    stealFromMonster(hero(1), kStealAttribute);
+    EXPECT_TRUE(w().trace.empty());
+    EXPECT_EQ(mod().messageLog.linesWritten, 0);
+    EXPECT_EQ(mod().steal.lastStealTarget, 6);
+    standin::setMonsters({kMonsterTemplate, 1});
     // All monsters: the target index names the slot.
     aimSkill(hero(1), 4, 1);
     stealFromMonster(hero(1), kStealAttribute);
