@@ -121,38 +121,30 @@ void runShopFrame() {
 }
 
 // ---- scene tracking -------------------------------------------------------------
-// Each tracker runs its scene's entering step or frame and reports whether it
-// did; a call with another scene leaves the scene the flag records.
+// A tracked scene: its number, its flag and its three steps.
+struct TrackedScene {
+    int32_t number;
+    bool SceneFlags::*flag;
+    void (*frame)();
+    void (*enter)();
+    void (*leave)();
+};
 
-bool trackBattle(int32_t scene) {
-    const bool inBattle = mod().scenes.inBattle;
-    if (scene == kBattleScene) {
-        if (inBattle) runBattleFrame(); else enterBattle();
+// Runs the scene's entering step or frame and reports whether it did; a call
+// with another scene leaves the scene the flag records.
+bool track(const TrackedScene& tracked, int32_t scene) {
+    const bool inScene = mod().scenes.*tracked.flag;
+    if (scene == tracked.number) {
+        if (inScene) tracked.frame(); else tracked.enter();
         return true;
     }
-    if (inBattle) leaveBattle();
+    if (inScene) tracked.leave();
     return false;
 }
 
-bool trackMenu(int32_t scene) {
-    const bool inMenu = mod().scenes.inMenu;
-    if (scene == kMenuScene) {
-        if (inMenu) runMenuFrame(); else enterMenu();
-        return true;
-    }
-    if (inMenu) leaveMenu();
-    return false;
-}
-
-bool trackMap(int32_t scene) {
-    const bool inMap = mod().scenes.inMap;
-    if (scene == kMapScene) {
-        if (inMap) runMapFrame(); else enterMap();
-        return true;
-    }
-    if (inMap) leaveMap();
-    return false;
-}
+const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
+const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, enterMenu, leaveMenu};
+const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, leaveMap};
 
 }  // namespace
 
@@ -165,17 +157,17 @@ void enterMenu() {
 
 void runFrame(int32_t scene) {
     // the hero info overlay's draw, while it is shown, goes here
-    if (trackBattle(scene)) {
+    if (track(kBattle, scene)) {
         // A battle's call ends the menu and the map without their work.
         leaveMenu();
         leaveMap();
         return;
     }
-    if (trackMenu(scene)) {
+    if (track(kMenu, scene)) {
         // A menu's call ends the map without its work.
         leaveMap();
         return;
     }
-    if (trackMap(scene)) return;
+    if (track(kMap, scene)) return;
     if (scene == kShopScene) runShopFrame();
 }
