@@ -70,6 +70,22 @@ TEST_F(EngineAccess, EveryUseReadsTheReferenceAnew) {
     std::free(replacement);
 }
 
+TEST_F(EngineAccess, ACallbackUsesTheObjectTheEngineNowHolds) {
+    w().party->stepCount = 10;
+    onInitFinished();
+    EXPECT_EQ(mod().lastStepCount, 10);
+    onExit();
+    Party* replacement = static_cast<Party*>(std::calloc(1, sizeof(Party)));
+    replacement->stepCount = 77;
+    Party* original = w().party;
+    w().party = replacement;
+    onInitFinished();
+    EXPECT_EQ(mod().lastStepCount, 77);
+    onExit();
+    w().party = original;
+    std::free(replacement);
+}
+
 TEST_F(EngineAccess, MapLookups) {
     standin::addMapInfo(7);
     standin::addMapInfo(3);
