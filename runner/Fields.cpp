@@ -1,5 +1,6 @@
 #include "runner/Fields.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -268,13 +269,18 @@ RecordTypes* build() {
 #undef P
 #undef L
 
-// "+0x1c", "+28": an offset; -1 when the text is not one.
+// "+0x1c" (hexadecimal), "+28" (decimal, also with leading zeros): an
+// offset; -1 when the text is not one.
 int64_t parseOffset(const std::string& name) {
     if (name.size() < 2 || name[0] != '+') return -1;
-    char* end = nullptr;
-    const long long value = std::strtoll(name.c_str() + 1, &end, 0);
-    if (end == nullptr || *end != '\0' || value < 0) return -1;
-    return value;
+    const bool hex = name.size() > 3 && name[1] == '0' && (name[2] == 'x' || name[2] == 'X');
+    const size_t first = hex ? 3 : 1;
+    if (name.size() - first > 8) return -1;
+    for (size_t i = first; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!(hex ? std::isxdigit(c) : std::isdigit(c))) return -1;
+    }
+    return std::strtoll(name.c_str() + first, nullptr, hex ? 16 : 10);
 }
 
 }  // namespace

@@ -158,11 +158,23 @@ private:
 
     static std::string boolText(bool b) { return b ? "true" : "false"; }
 
+    // What a write changes, for its trace line: an object written into a
+    // record (or into a list of records by id) shows the fields it names.
+    static Json shownValue(const ValuePath& path, const Json& value) {
+        if (!value.is_object() || path.root != Root::Record || path.fields.steps.empty()) return readValue(path);
+        const Kind kind = path.fields.steps.back().field->kind;
+        if (kind != Kind::Record && kind != Kind::List) return readValue(path);
+        Json shown = Json::object();
+        for (const auto& [key, v] : value.items()) shown[key] = shownValue(compileValuePath(path.text + "." + key), v);
+        return shown;
+    }
+
     void assign(const std::vector<Assignment>& list, const char* word) {
         for (const Assignment& a : list) {
-            const Json old = readValue(a.path);
+            const Json old = shownValue(a.path, a.value);
             writeValue(a.path, a.value, false);
-            emit(std::string(word) + " " + a.path.text + ": " + showValue(old) + " -> " + showValue(readValue(a.path)));
+            emit(std::string(word) + " " + a.path.text + ": " + showValue(old) + " -> " +
+                 showValue(shownValue(a.path, a.value)));
         }
     }
 

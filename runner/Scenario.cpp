@@ -67,7 +67,7 @@ std::vector<Assignment> assignments(const Json& object, const std::string& field
             if (expectation)
                 checkReadable(a.path);
             else
-                checkValue(a.path, value);
+                checkValue(a.path, value, false);
             list.push_back(std::move(a));
         } catch (const ScenarioError& e) {
             fail("field " + quote(field) + ": " + e.what());

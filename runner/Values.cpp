@@ -888,7 +888,7 @@ void checkReadable(const ValuePath& path) {
              ": name one of its fields");
 }
 
-void checkValue(const ValuePath& path, const Json& value) {
+void checkValue(const ValuePath& path, const Json& value, bool creating) {
     switch (path.root) {
         case Root::Variable: integerOf(value, Kind::I32, path.text); return;
         case Root::Switch: integerOf(value, Kind::U8, path.text); return;
@@ -904,11 +904,11 @@ void checkValue(const ValuePath& path, const Json& value) {
         case Root::Record: break;
     }
     if (path.fields.steps.empty()) fail(path.text + ": name a field");
-    writeCell(nullptr, path.fields.steps.back(), value, true, path.text);
+    writeCell(nullptr, path.fields.steps.back(), value, creating, path.text);
 }
 
 void writeValue(const ValuePath& path, const Json& value, bool creating) {
-    checkValue(path, value);
+    checkValue(path, value, creating);
     switch (path.root) {
         case Root::Variable: {
             DArray<int32_t>& v = world().gameSystem->variables;

@@ -73,8 +73,10 @@ Json readValue(const ValuePath& path);
 void writeValue(const ValuePath& path, const Json& value, bool creating);
 // Checks that the path names a value (not a record or a list).
 void checkReadable(const ValuePath& path);
-// Checks a value's shape against the path without touching the engine.
-void checkValue(const ValuePath& path, const Json& value);
+// Checks a value's shape against the path without touching the engine;
+// creating allows what only the game section may write (a list of records
+// made anew).
+void checkValue(const ValuePath& path, const Json& value, bool creating);
 
 // Writes the fields of an object value ({"price": 5, "+0x1c": 3}) into a
 // record of that type; record null only checks them.
