@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include "core/Exports.h"
 #include "core/Lifecycle.h"
@@ -94,8 +95,9 @@ private:
         }
     }
 
-    // Calls one of the module's callbacks and traces it: its result, what the
-    // stand-in traced meanwhile, the variables and switches it wrote.
+    // Calls one of the module's callbacks and traces it: its result (none for
+    // a callback without one), what the stand-in traced meanwhile, the
+    // variables and switches it wrote.
     template <class F>
     void call(const std::string& label, F callback) {
         const size_t traceMark = world().trace.size();
@@ -104,7 +106,10 @@ private:
         std::string result;
         std::string thrown;
         try {
-            result = callback();
+            if constexpr (std::is_void_v<decltype(callback())>)
+                callback();
+            else
+                result = callback();
         } catch (const standin::EngineFault& e) {
             thrown = e.what();
         } catch (const std::exception& e) {
@@ -199,10 +204,7 @@ private:
         for (int32_t k = 1; k <= step.count; ++k) {
             emit("frame " + std::to_string(k) + " scene " + std::to_string(step.scene));
             standin::engineFrame(step.scene);
-            call("onFrame " + std::to_string(step.scene), [&] {
-                onFrame(step.scene);
-                return std::string();
-            });
+            call("onFrame " + std::to_string(step.scene), [&] { onFrame(step.scene); });
             if (step.scene != 2) continue;
             // The engine draws the party, then the monsters still shown, then the status window.
             for (int32_t slot = 0; slot < 4; ++slot) {
@@ -330,22 +332,13 @@ private:
                 return;
             }
             case StepKind::InitFinished:
-                call("onInitFinished", [] {
-                    onInitFinished();
-                    return std::string();
-                });
+                call("onInitFinished", onInitFinished);
                 return;
             case StepKind::InitTitleScreen:
-                call("onInitTitleScreen", [] {
-                    onInitTitleScreen();
-                    return std::string();
-                });
+                call("onInitTitleScreen", onInitTitleScreen);
                 return;
             case StepKind::Exit:
-                call("onExit", [] {
-                    onExit();
-                    return std::string();
-                });
+                call("onExit", onExit);
                 return;
             case StepKind::Frames: runFrames(step); return;
             case StepKind::Comment: runComment(step); return;
