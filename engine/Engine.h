@@ -116,7 +116,6 @@ inline int32_t monsterTemplateCount() { return listCount(*hostObjects().monsterD
 
 // The monster party is read by slot directly; a battle has at most eight
 // monster slots, so a slot past 7 names no monster.
-constexpr int32_t kMonsterSlots = 8;
 inline int32_t monsterPartyCount() { return listCount(*hostObjects().monsterParty); }
 inline Monster* monsterInSlot(int32_t slot) {
     HostList* holder = *hostObjects().monsterParty;

@@ -148,6 +148,30 @@ VESKAR_FIELD(BattleAction, targetType, 0x20);
 VESKAR_FIELD(BattleAction, targetIndex, 0x24);
 static_assert(sizeof(BattleAction) == 0x28);
 
+// The engine's codes in a battle action's fields.
+enum ActionKind : uint8_t { kActionBasic = 0, kActionSkill = 1, kActionTransform = 2, kActionItem = 3 };
+enum BasicAction : uint8_t { kBasicAttack = 0, kBasicDoubleAttack = 1, kBasicDefend = 2, kBasicNone = 7 };
+enum TargetType : uint8_t {
+    kTargetNone = 0,
+    kTargetOneHero = 1,
+    kTargetAllHeroes = 2,
+    kTargetOneMonster = 3,
+    kTargetAllMonsters = 4,
+};
+inline bool targetsMonsters(const BattleAction& action) {
+    return action.targetType == kTargetOneMonster || action.targetType == kTargetAllMonsters;
+}
+inline bool targetsHeroes(const BattleAction& action) {
+    return action.targetType == kTargetOneHero || action.targetType == kTargetAllHeroes;
+}
+
+// Slots of a battle: four party slots, eight monster slots.
+constexpr int32_t kPartySlots = 4;
+constexpr int32_t kMonsterSlots = 8;
+// Condition 1 is death; an action gauge is full at this value.
+constexpr int32_t kDeathConditionId = 1;
+constexpr int32_t kFullAtb = 300000;
+
 // Heroes and monsters in battle; a hero record is also valid outside battle.
 struct Battler {
     void* classPointer;         // +0x00 tells monsters from heroes
