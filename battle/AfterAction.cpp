@@ -49,6 +49,12 @@ void restoreAfterAction() {
 
 }  // namespace
 
+void forgetLastAction() {
+    ModuleState& m = mod();
+    m.lastBattler = nullptr;
+    m.lastActionKind = -1;
+}
+
 int32_t monsterTargetSlot(const BattleAction& action) {
     if (action.targetType != 3 && action.targetType != 4) return -1;
     return monsterInSlot(action.targetIndex) != nullptr ? action.targetIndex : -1;

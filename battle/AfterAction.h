@@ -11,6 +11,10 @@
 // skill replays it.
 using LastHeroAction = BattleAction;
 
+// No finished action waits for its on-hit effects any more: the last
+// battler becomes none and the last action kind -1.
+void forgetLastAction();
+
 // onBattlerActionDone's work. With success 0 only the closing steps run.
 void afterBattlerAction(Battler* battler, bool success);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "battle/AfterAction.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -67,7 +68,5 @@ void checkMonstersDefeated() {
     // A hidden monster with HP still counts as alive.
     for (int32_t slot = 0; slot < 8; ++slot)
         if (monsterAlive(monsterInSlot(slot))) return;
-    ModuleState& m = mod();
-    m.lastBattler = nullptr;
-    m.lastActionKind = -1;
+    forgetLastAction();
 }

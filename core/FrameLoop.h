@@ -22,6 +22,3 @@ struct SceneFlags {
 
 // One frame in the given scene.
 void runFrame(int32_t scene);
-
-// The main menu's entering step.
-void enterMenu();

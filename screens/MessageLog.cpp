@@ -115,3 +115,9 @@ void updateBattleMessageWindow() {
         log.displayStarted = 0;
     }
 }
+
+void releaseMessageLogPixels() {
+    BattleMessageLog& log = mod().messageLog;
+    freeImagePixels(log.boxImage);
+    freeImagePixels(log.textImage);
+}

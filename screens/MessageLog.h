@@ -30,3 +30,5 @@ void createBattleMessageImages();
 void battleMessageAddLine(const std::string& text);
 // The window step of every battle frame: shows, holds and fades the page.
 void updateBattleMessageWindow();
+// Gives back the pixels of both layers; the image objects stay.
+void releaseMessageLogPixels();

@@ -373,3 +373,7 @@ void drawBestiaryPage() {
     const BestiaryImages& bestiary = mod().bestiary;
     drawPanelLayers(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
+
+void drawShownBestiaryPage() {
+    if (mod().bestiary.bestiaryShown) drawBestiaryPage();
+}

@@ -51,5 +51,7 @@ void bestiaryDisplay(int32_t monsterId);
 void renderBestiaryPage(int32_t monsterId);
 // Hides the page and gives back the pixels of its images.
 void bestiaryClose();
-// The map frame's draw of the shown page.
+// The draw of the page.
 void drawBestiaryPage();
+// The map frame's step: draws the page while it is shown.
+void drawShownBestiaryPage();

@@ -1,0 +1,18 @@
+#include "core/MapSteps.h"
+
+#include "core/Module.h"
+#include "engine/Engine.h"
+
+void takeStepCount() { mod().lastStepCount = party()->stepCount; }
+
+bool advanceStepCount() {
+    int32_t& last = mod().lastStepCount;
+    const int32_t steps = party()->stepCount;
+    if (steps <= last) {
+        last = steps;
+        return false;
+    }
+    variableRef(cfg().stepVariable) = steps;
+    last = steps;
+    return true;
+}
