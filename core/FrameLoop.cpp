@@ -3,19 +3,16 @@
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
 #include "battle/Counters.h"
+#include "battle/HeroConditions.h"
+#include "battle/HeroLoop.h"
+#include "battle/MonsterConditions.h"
+#include "battle/MonsterLoop.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
 namespace {
-
-// The battle phase as the battle frame tests it: 0 the battle runs and gets
-// all of its work, 1 most per-battler work pauses, 3 the battle is being left.
-int32_t battlePhase() {
-    const BattleScene* scene = battleScene();
-    return scene != nullptr ? scene->phase : -1;
-}
 
 // ---- steps of the frame loop's own ------------------------------------------
 
@@ -62,7 +59,7 @@ void enterBattle() {
     createScanImages();
     // battle-only items are converted here
     resetBattleState();
-    // the monster HP scale's default goes here
+    defaultMonsterHpScale();
 }
 
 void leaveBattle() {
@@ -75,7 +72,7 @@ void leaveMenu() { mod().scenes.inMenu = false; }
 
 void enterMap() {
     mod().scenes.inMap = true;
-    // the float condition's map step goes here
+    applyFloat();
 }
 
 void leaveMap() { mod().scenes.inMap = false; }
@@ -85,10 +82,10 @@ void leaveMap() { mod().scenes.inMap = false; }
 void runBattleFrame() {
     const int32_t phase = battlePhase();
     restoreIdleHeroWeapons();
-    // pending knock-outs go here
-    // the curse resolution goes here
-    // the hero loop over the party slots goes here
-    // the monster loop over the monster slots goes here
+    knockOutPendingHeroes();
+    resolveCurse();
+    runHeroLoop();
+    runMonsterLoop();
     updateScanPanel();
     updateBattleMessageWindow();
     // the morph removal's update goes here
