@@ -4,19 +4,16 @@
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
 #include "battle/Counters.h"
+#include "battle/HeroConditions.h"
+#include "battle/HeroLoop.h"
+#include "battle/MonsterConditions.h"
+#include "battle/MonsterLoop.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
 namespace {
-
-// The battle phase as the battle frame tests it: 0 the battle runs and gets
-// all of its work, 1 most per-battler work pauses, 3 the battle is being left.
-int32_t battlePhase() {
-    const BattleScene* scene = battleScene();
-    return scene != nullptr ? scene->phase : -1;
-}
 
 // While a battle with victory panels is being left, the pixels of the
 // battle's screens are given back on every frame; images that were never
@@ -33,11 +30,16 @@ void enterBattle() {
     createBattleMessageImages();
     createScanImages();
     resetBattleState();
+    defaultMonsterHpScale();
 }
 
 void runBattleFrame() {
     const int32_t phase = battlePhase();
     restoreIdleHeroWeapons();
+    knockOutPendingHeroes();
+    resolveCurse();
+    runHeroLoop();
+    runMonsterLoop();
     updateScanPanel();
     updateBattleMessageWindow();
     updateCounterMessageHold();

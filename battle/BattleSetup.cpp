@@ -7,6 +7,9 @@
 
 #include "battle/BattleHold.h"
 #include "battle/Counters.h"
+#include "battle/FrameTrackers.h"
+#include "battle/HeroConditions.h"
+#include "battle/MonsterConditions.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -109,37 +112,37 @@ void resetBattleState() {
     m.lastHeroAction.kind = 0;
     m.lastHeroAction.basicId = 7;
     // the per-actor tallies are cleared here
+    resetQuickTurns();
     // the growing weapons are brought up to date here
 }
 
 void resetHeroBattleTrackers() {
-    // per party slot: the down flag, the frame damage, heal and MP spent, and
-    // the float flag are cleared here; the tracked HP and MP and the saved
-    // max HP and MP modifiers of a member are taken here (-1 for an empty slot)
-    // the pending knock-outs of heroes 1 to 12 are cleared here
+    // the frame damage, heal and MP spent per party slot are cleared here
+    resetHeroFrameTrackers();
+    resetHeroConditionSlots();
 }
 
 void resetMonsterBattleTrackers() {
     ModuleState& m = mod();
     // the morph hold timer and the morphed slot are reset here
     markMonstersSeen();
+    resetMonsterDownFlags();
     const int32_t monsters = monsterPartyCount();
     for (int32_t slot = 0; slot < 8; ++slot) {
         m.monsterHpDamage[slot] = 0;
         // the stagger gauge is cleared here
         if (Image* fill = m.images.staggerFillImages[slot]) fill->alpha = 0;
-        // the down flag is cleared here
         if (Image* frame = m.images.staggerFrameImages[slot]) frame->alpha = 0;
 
         Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
         if (monster == nullptr) {
             // The lists of an empty slot are left as they are.
             m.monsterLastHp[slot] = -1;
-            // the tracked max HP becomes -1 here
+            resetMonsterHpCap(slot, nullptr);
             continue;
         }
         m.monsterLastHp[slot] = monster->battler.hp;
-        // the tracked max HP takes the database max HP here
+        resetMonsterHpCap(slot, monster);
         MonsterSlotLists& lists = m.monsterSlotLists;
         lists.stealLists[slot].clear();
         lists.morphOptions[slot].clear();

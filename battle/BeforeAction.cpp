@@ -1,6 +1,7 @@
 #include "battle/BeforeAction.h"
 
 #include "battle/Counters.h"
+#include "battle/HeroConditions.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
@@ -17,11 +18,11 @@ void clearOtherHeroesBusy(const Battler* battler) {
     }
 }
 
-void runHeroSteps(Battler* /*hero*/) {
+void runHeroSteps(Battler* hero) {
     // Turn tally of the hero goes here.
     // Reset of the special-effect variables goes here.
     // Fixed item swap (item 7 becomes skill 175) goes here.
-    // Quick condition turn count goes here.
+    countQuickTurn(*hero);
     // Mime (the last hero action replayed) goes here.
     // Nova of the hero goes here.
     // Condemn of the hero goes here.

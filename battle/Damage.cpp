@@ -51,13 +51,7 @@ void killMonster(int32_t slot) {
     Monster* monster = monsterInSlot(slot);
     if (monster == nullptr) return;
     Battler& battler = monster->battler;
-    // Every condition but death is cured; the array first covers the whole
-    // condition database.
-    const int32_t conditions = conditionCount();
-    if (battler.conditions.size < conditions) growDArray<int16_t>(battler.conditions, conditions, 0);
-    for (int32_t id = 2; id <= conditions; ++id) conditionCounter(&battler, id) = 0;
-    battler.hp = 0;
-    conditionCounter(&battler, 1) = 1;
+    knockOut(battler);
     monster->deathFade = 60;
     stopSounds();
     playSound(mod().sounds.enemyDieSound);

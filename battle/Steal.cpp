@@ -1,13 +1,13 @@
 #include "battle/Steal.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/AfterAction.h"
 #include "core/Module.h"
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 #include "screens/MessageLog.h"
@@ -18,12 +18,6 @@ constexpr int32_t kGoldScaleVariable = 4043;  // per mille, shared with morph
 constexpr int32_t kEquipmentSlots = 5;
 
 enum class StealKind { None, Common, Rare, Money };
-
-int32_t saturated(int64_t value) {
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 // The row of a steal entry: entry id - 1 of the monster's action list.
 const MonsterAction* stealRow(const MonsterTemplate* monster, int32_t entryId) {

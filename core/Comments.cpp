@@ -7,8 +7,10 @@
 #include <string>
 
 #include "battle/BattleSetup.h"
+#include "battle/HeroConditions.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
+#include "screens/BattlePoses.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
@@ -107,9 +109,7 @@ void hideMonster(Parameters p) {
 void resetHeroTrackers(Parameters) { resetHeroBattleTrackers(); }
 void resetMonsterTrackers(Parameters) { resetMonsterBattleTrackers(); }
 
-void restoreMaxDiffs(Parameters) {
-    // The per-frame hero conditions fill this.
-}
+void restoreMaxDiffs(Parameters) { restoreHeroMaxDiffs(); }
 
 void getHeroHp(Parameters p) {
     const Hero* hero = actor(numberParam(p, 1));
@@ -136,13 +136,12 @@ void monstersHeal(Parameters) {
     // The monster heal tally fills this.
 }
 
-void setAnim2(Parameters) {
-    // The battle pose sheets fill this.
+void setAnim2(Parameters p) {
+    const int32_t hero = numberParam(p, 0), set = numberParam(p, 1);
+    for (int32_t pose = 0; pose < kBattlePoses; ++pose) loadBattlePose(hero, set, pose);
 }
 
-void setFloat(Parameters) {
-    // The battle pose sheets fill this.
-}
+void setFloat(Parameters p) { buildFloatPoses(numberParam(p, 0)); }
 
 void heroHasCondition(Parameters p) {
     Hero* hero = actor(numberParam(p, 0));

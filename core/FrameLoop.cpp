@@ -1,6 +1,7 @@
 #include "core/FrameLoop.h"
 
 #include "battle/BattleFrame.h"
+#include "battle/HeroConditions.h"
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "screens/MonsterInfo.h"
@@ -13,6 +14,10 @@ void runMapFrame() {
     drawShownBestiaryPage();
     advanceStepCount();
 }
+
+// The first map frame after another scene sets the float flags of the party's
+// armour.
+void enterMap() { applyFloat(); }
 
 // ---- scene tracking -------------------------------------------------------------
 // A tracked scene: its number, its flag and its three steps (none where the
@@ -48,7 +53,7 @@ void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = 
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
 const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, nullptr, nullptr, nullptr};
-const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, nullptr, nullptr};
+const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nullptr};
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
 #include "battle/Counters.h"
+#include "battle/FrameTrackers.h"
+#include "battle/HeroConditions.h"
+#include "battle/MonsterConditions.h"
 #include "battle/Steal.h"
 #include "core/Comments.h"
 #include "core/Config.h"
@@ -37,6 +40,11 @@ struct ModuleState {
     // Per monster slot, kept by the battle frame and read by event comments.
     std::array<int32_t, 8> monsterLastHp{};
     std::array<int32_t, 8> monsterHpDamage{};
+    // What the battle frame saw of the battlers on the previous frame.
+    FrameTrackers trackers;
+    // The conditions on the party members and the monsters in battle.
+    HeroConditionState heroConditions;
+    MonsterConditionState monsterConditions;
     CommentState comments;
     TagLookupState tags;
     // The action hooks: records edited for one action, the last single

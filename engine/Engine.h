@@ -128,6 +128,13 @@ inline MonsterTemplate* templateOfSlot(int32_t slot) {
     return monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
 }
 
+// The battle phase: 0 the battle runs, 1 most per-battler work pauses, 3 the
+// battle is being left; -1 without a battle scene.
+inline int32_t battlePhase() {
+    const BattleScene* scene = battleScene();
+    return scene != nullptr ? scene->phase : -1;
+}
+
 inline std::string textOf(const HostText* text) { return hostStringToStd(text); }
 
 // ---- game state ------------------------------------------------------------
@@ -154,4 +161,20 @@ bool targetAlive(int32_t targetType, int32_t index);
 // A battler's condition counter, growing its array as the engine does.
 inline int16_t& conditionCounter(Battler* battler, int32_t conditionId) {
     return arrayEntry(battler->conditions, conditionId);
+}
+
+// Every condition but death is cured (the array first covers the whole
+// condition database), then the battler is down: HP 0, death held.
+inline void knockOut(Battler& battler) {
+    const int32_t conditions = conditionCount();
+    if (battler.conditions.size < conditions) growDArray<int16_t>(battler.conditions, conditions, 0);
+    for (int32_t id = 2; id <= conditions; ++id) conditionCounter(&battler, id) = 0;
+    battler.hp = 0;
+    conditionCounter(&battler, kDeathConditionId) = 1;
+}
+
+// Whether the battler holds the condition; an id below 1 names none. The
+// array is read without growing it.
+inline bool holdsCondition(const Battler* battler, int32_t conditionId) {
+    return battler != nullptr && conditionId >= 1 && arrayPeek(battler->conditions, conditionId) > 0;
 }

@@ -1,0 +1,33 @@
+#include "battle/HeroLoop.h"
+
+#include "battle/HeroConditions.h"
+#include "core/Module.h"
+#include "engine/Engine.h"
+
+namespace {
+
+// While the party is being changed no member is touched.
+bool partyChanging() {
+    const int32_t id = cfg().partyChangingSwitch;
+    return id >= 1 && switchOn(id);
+}
+
+}  // namespace
+
+void runHeroLoop() {
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+        if (partyChanging()) continue;
+        Hero* member = partyMember(slot);
+        if (member == nullptr) continue;
+        const int32_t phase = battlePhase();
+        zeroDownGauge(*member);
+        if (member->battler.hp > 0 && phase == 0) {
+            clampHeroGauge(*member);
+            expireQuickTurns();
+            fillQuickGauge(*member);
+            updateFloatPoses(slot, *member);
+            reshapeMaxHp(slot, *member);
+            floorMaxHp(*member);
+        }
+    }
+}
