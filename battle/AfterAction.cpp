@@ -13,7 +13,7 @@ namespace {
 // The six fields of a hero's action that the mime skill replays; the
 // transform id keeps what it held.
 void keepLastHeroAction(const BattleAction& action) {
-    LastHeroAction& last = mod().lastHeroAction;
+    LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
     last.kind = action.kind;
     last.basicId = action.basicId;
     last.skillId = action.skillId;
@@ -27,7 +27,7 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
     // "!2!": percent HP and MP change on the target heroes or monsters goes here.
     // One scan at a time, and only of a monster of this battle that the skill
     // aims at: the target index of a skill on heroes names a party slot.
-    if (attributeNameHasTag(attributeId, kTagScan) && !mod().scan.scanActive) {
+    if (attributeNameHasTag(attributeId, kTagScan) && !mod().battle.scan.scanActive) {
         const int32_t slot = monsterTargetSlot(action);
         if (slot >= 0) startScanPanel(slot);
     }
@@ -36,7 +36,7 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
 }
 
 void restoreAfterAction() {
-    ActionDbPatch& p = mod().actionDbPatch;
+    ActionDbPatch& p = mod().battle.patch;
     if (p.itemRestorePending) {
         restoreItemRecovery();
         p.itemRestorePending = false;
@@ -50,9 +50,15 @@ void restoreAfterAction() {
 }  // namespace
 
 void forgetLastAction() {
-    ModuleState& m = mod();
-    m.lastBattler = nullptr;
-    m.lastActionKind = -1;
+    LastActionState& last = mod().battle.afterAction;
+    last.lastBattler = nullptr;
+    last.lastActionKind = -1;
+}
+
+void resetLastHeroAction() {
+    LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
+    last.kind = kActionBasic;
+    last.basicId = kBasicNone;
 }
 
 int32_t monsterTargetSlot(const BattleAction& action) {
@@ -70,7 +76,7 @@ void applySkillAftereffects(Battler* battler) {
         for (int32_t k = 1; k <= skill->attributeSet.size; ++k)
             if (arrayPeek(skill->attributeSet, k) != 0) runSkillAttributeSteps(battler, a, k);
     }
-    ActionDbPatch& p = mod().actionDbPatch;
+    ActionDbPatch& p = mod().battle.patch;
     if (p.skillRestorePending) {
         restoreSkillFields();
         p.skillRestorePending = false;
@@ -84,7 +90,7 @@ void applyBattleItemEffect(Battler* battler) {
     for (int32_t k = 1; k <= item->attributeSet.size; ++k) {
         if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
         // A monster has no equipment to boost the item.
-        mod().equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
+        mod().battle.afterAction.equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
         // The item's effect on every present party member (a whole-party item
         // with target type 2) or on the target hero (target type 1) goes here.
     }
@@ -92,11 +98,11 @@ void applyBattleItemEffect(Battler* battler) {
 
 void afterBattlerAction(Battler* battler, bool success) {
     if (battler == nullptr) return;
-    ModuleState& m = mod();
     if (success && battler->action != nullptr) {
         const BattleAction& a = *battler->action;
-        m.lastBattler = battler;
-        m.lastActionKind = a.kind;
+        LastActionState& last = mod().battle.afterAction;
+        last.lastBattler = battler;
+        last.lastActionKind = a.kind;
         if (!isMonster(battler)) keepLastHeroAction(a);
         // Status ward, for every action, goes here.
         if (a.kind == 1)

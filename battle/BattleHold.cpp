@@ -7,7 +7,7 @@
 
 namespace {
 
-bool& ownerFlag(BattleHoldOwner owner) { return mod().battleHold.active[static_cast<size_t>(owner)]; }
+bool& ownerFlag(BattleHoldOwner owner) { return mod().battle.hold.active[static_cast<size_t>(owner)]; }
 
 void writeHold(uint8_t value) {
     if (BattleScene* scene = battleScene()) scene->hold = value;
@@ -25,7 +25,7 @@ void holdBattle(BattleHoldOwner owner) {
 void endBattleHold(BattleHoldOwner owner) {
     ownerFlag(owner) = false;
     bool othersHold = false;
-    for (bool active : mod().battleHold.active) othersHold = othersHold || active;
+    for (bool active : mod().battle.hold.active) othersHold = othersHold || active;
     writeHold(othersHold ? 1 : 0);
 }
 

@@ -5,13 +5,14 @@
 #include <limits>
 #include <vector>
 
-#include "battle/BattleHold.h"
-#include "battle/Counters.h"
+#include "battle/AfterAction.h"
+#include "battle/BeforeAction.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
+#include "screens/Gauges.h"
 
 namespace {
 
@@ -87,63 +88,39 @@ void markMonstersSeen() {
 }  // namespace
 
 void resetBattleState() {
-    ModuleState& m = mod();
-    // the victory panels' flags are cleared here
-    // the status gauges' built flag is cleared here
-    m.messageLog.displayStarted = 0;
-    m.scan.scanActive = 0;
-    m.scan.scanClosing = 0;
-    markBattleHold(BattleHoldOwner::ScanPanel, false);
     // No record stays edited into the new battle: a pending change is
-    // written back before its flag is cleared.
+    // written back before the battle's state is made anew.
     writeBackPendingPatches();
-    // the leap attack's flag is cleared here
-    m.steal.stealFailCount = 0;
-    clearCounterState();
-    m.lastActionKind = -1;
-    // the battle tallies' party totals are cleared here
-
+    mod().battle = BattleState{};
     resetHeroBattleTrackers();
     resetMonsterBattleTrackers();
-    // the special-effect variables are reset here
-
-    m.lastBattler = nullptr;
-    // The last hero action becomes "none"; its skill, item and target stay.
-    m.lastHeroAction.kind = 0;
-    m.lastHeroAction.basicId = 7;
-    // the per-actor tallies are cleared here
+    resetLastHeroAction();
     resetQuickTurns();
-    // the growing weapons are brought up to date here
 }
 
 void resetHeroBattleTrackers() {
-    // the frame damage, heal and MP spent per party slot are cleared here
     resetHeroFrameTrackers();
     resetHeroConditionSlots();
 }
 
 void resetMonsterBattleTrackers() {
     ModuleState& m = mod();
-    // the morph hold timer and the morphed slot are reset here
     markMonstersSeen();
     resetMonsterDownFlags();
     const int32_t monsters = monsterPartyCount();
-    for (int32_t slot = 0; slot < 8; ++slot) {
-        m.monsterHpDamage[slot] = 0;
-        // the stagger gauge is cleared here
-        if (Image* fill = m.images.staggerFillImages[slot]) fill->alpha = 0;
-        if (Image* frame = m.images.staggerFrameImages[slot]) frame->alpha = 0;
-
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
+        m.battle.trackers.monsterHpDamage[slot] = 0;
+        hideStaggerGauge(slot);
         Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
         if (monster == nullptr) {
             // The lists of an empty slot are left as they are.
-            m.monsterLastHp[slot] = -1;
+            m.battle.trackers.monsterLastHp[slot] = -1;
             resetMonsterHpCap(slot, nullptr);
             continue;
         }
-        m.monsterLastHp[slot] = monster->battler.hp;
+        m.battle.trackers.monsterLastHp[slot] = monster->battler.hp;
         resetMonsterHpCap(slot, monster);
-        MonsterSlotLists& lists = m.monsterSlotLists;
+        MonsterSlotLists& lists = m.battle.slotLists;
         lists.stealLists[slot].clear();
         lists.morphOptions[slot].clear();
         lists.counterLists[slot].clear();
@@ -151,5 +128,4 @@ void resetMonsterBattleTrackers() {
         if (const MonsterTemplate* monsterRecord = monsterTemplate(monster->templateId))
             fileActionRows(lists, slot, *monsterRecord);
     }
-    // the chain skill state is reset here
 }

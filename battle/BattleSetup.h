@@ -6,18 +6,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Records.h"
+
 // Per monster slot 0..7, the 1-based ids of the monster's action rows that
 // are steal, morph, counter and stagger entries rather than actions, in row
 // order. Rebuilt at every battle start; a slot's lists mean something only
 // while the slot holds a monster.
 struct MonsterSlotLists {
-    std::array<std::vector<int32_t>, 8> stealLists;
-    std::array<std::vector<int32_t>, 8> morphOptions;
-    std::array<std::vector<int32_t>, 8> counterLists;
-    std::array<std::vector<int32_t>, 8> staggerLists;
+    std::array<std::vector<int32_t>, kMonsterSlots> stealLists;
+    std::array<std::vector<int32_t>, kMonsterSlots> morphOptions;
+    std::array<std::vector<int32_t>, kMonsterSlots> counterLists;
+    std::array<std::vector<int32_t>, kMonsterSlots> staggerLists;
 };
 
-// The whole per-battle reset.
+
+// The whole per-battle reset: the pending record changes are written back,
+// the battle's state is made anew, then the steps that read the engine run.
 void resetBattleState();
 // The party half: the per-slot trackers of the party members.
 void resetHeroBattleTrackers();

@@ -8,7 +8,7 @@
 
 namespace {
 
-ActionDbPatch& patch() { return mod().actionDbPatch; }
+ActionDbPatch& patch() { return mod().battle.patch; }
 
 // Only one hero's action runs at a time: every other hero stops being busy.
 void clearOtherHeroesBusy(const Battler* battler) {
@@ -47,9 +47,9 @@ void runMonsterSteps(Battler* monster) {
 }
 
 void rememberTarget(const BattleAction& action) {
-    ModuleState& m = mod();
-    m.lastTargetType = action.targetType;
-    if (action.targetType == 1 || action.targetType == 3) m.lastTargetIndex = action.targetIndex;
+    LastTargetCarried& last = mod().carried.beforeAction;
+    last.lastTargetType = action.targetType;
+    if (action.targetType == 1 || action.targetType == 3) last.lastTargetIndex = action.targetIndex;
 }
 
 // The per-hero entry of a weapon for one hero, or none.

@@ -58,6 +58,13 @@ struct ActionDbPatch {
     bool skillSavedThisAction = false;
 };
 
+// The target of the latest action that named one: kept across battles, as
+// nothing resets it at a battle start.
+struct LastTargetCarried {
+    uint8_t lastTargetType = 0;
+    int32_t lastTargetIndex = 0;
+};
+
 // onDoBattlerAction's work. With firstTry 0 only the end steps run.
 void beforeBattlerAction(Battler* battler, bool firstTry);
 

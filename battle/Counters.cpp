@@ -13,7 +13,8 @@ namespace {
 constexpr int32_t kFullGauge = 300000;
 constexpr int32_t kDeathCondition = 1;
 
-CounterState& counters() { return mod().counters; }
+CounterBattle& counters() { return mod().battle.counters; }
+CounterRecord& counterRecord(int32_t slot) { return mod().carried.counters.counterRecords[slot]; }
 
 // A monster slot of this battle; its slot lists mean something only then.
 Monster* counterMonster(int32_t slot) {
@@ -118,7 +119,7 @@ void announceCounter(Monster& monster, const MonsterAction& row) {
 // A living monster of this battle that can act and has counter rows.
 bool mayCounter(int32_t slot) {
     const Monster* monster = counterMonster(slot);
-    return monster != nullptr && !mod().monsterSlotLists.counterLists[slot].empty() && monster->battler.hp > 0 &&
+    return monster != nullptr && !mod().battle.slotLists.counterLists[slot].empty() && monster->battler.hp > 0 &&
            monsterCanAct(slot);
 }
 
@@ -174,12 +175,12 @@ void triggerCounterAttack(Battler* actor, int32_t monsterSlot) {
     if (row == nullptr) return;
     if (row->rating <= platformRand() % 100) return;
 
-    CounterState& cs = counters();
+    CounterBattle& cs = counters();
     // A monster that already waits with a saved gauge gives back that gauge,
     // not the full one its first counter left.
     const bool gaugeSaved = cs.counterPending[monsterSlot] != 0 && cs.counterSavedAtb[monsterSlot] != -1;
     cs.counterPending[monsterSlot] = 1;
-    CounterRecord& record = cs.counterRecords[monsterSlot];
+    CounterRecord& record = counterRecord(monsterSlot);
     record.kind = row->kind;
     if (row->kind == 0)
         record.basicId = row->basicId;
@@ -200,9 +201,9 @@ void triggerCounterAttack(Battler* actor, int32_t monsterSlot) {
 
 int32_t selectCounterAction(int32_t monsterSlot) {
     if (counterMonster(monsterSlot) == nullptr) return -1;
-    const Battler* last = mod().lastBattler;
+    const Battler* last = mod().battle.afterAction.lastBattler;
     if (last == nullptr || last->action == nullptr) return -1;
-    for (int32_t n : mod().monsterSlotLists.counterLists[monsterSlot]) {
+    for (int32_t n : mod().battle.slotLists.counterLists[monsterSlot]) {
         const MonsterAction* row = counterRow(monsterSlot, n);
         if (row != nullptr && actionTriggers(row->switchOffId, *last->action)) return n;
     }
@@ -235,7 +236,7 @@ void replayCounterRecord(Battler* monster) {
     if (monster == nullptr || monster->action == nullptr) return;
     const int32_t slot = monster->id - 1;
     if (slot < 0 || slot > 7 || counters().counterPending[slot] == 0) return;
-    const CounterRecord& c = counters().counterRecords[slot];
+    const CounterRecord& c = counterRecord(slot);
     BattleAction& a = *monster->action;
     --monster->turnCounter;
     a.kind = c.kind;
@@ -256,7 +257,7 @@ void replayCounterRecord(Battler* monster) {
 void finishCounterAction(Battler* monster) {
     if (monster == nullptr) return;
     const int32_t slot = monster->id - 1;
-    CounterState& cs = counters();
+    CounterBattle& cs = counters();
     if (slot < 0 || slot > 7 || cs.counterPending[slot] == 0) return;
     if (cs.counterSavedAtb[slot] != -1) {
         monster->atb = cs.counterSavedAtb[slot];
@@ -273,12 +274,4 @@ void updateCounterMessageHold() {
     else
         holdBattle(BattleHoldOwner::CounterMessage);
     --hold;
-}
-
-void clearCounterState() {
-    CounterState& cs = counters();
-    cs.counterPending.fill(0);
-    cs.counterSavedAtb.fill(-1);
-    cs.counterMessageHold = 0;
-    markBattleHold(BattleHoldOwner::CounterMessage, false);
 }

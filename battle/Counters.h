@@ -16,16 +16,22 @@
 // engine's target) are used.
 using CounterRecord = BattleAction;
 
-// Per monster slot 0..7.
-struct CounterState {
-    std::array<CounterRecord, 8> counterRecords{};
+// Per battle, per monster slot 0..7.
+struct CounterBattle {
     // A record waits to be carried out by that monster.
-    std::array<uint8_t, 8> counterPending{};
+    std::array<uint8_t, kMonsterSlots> counterPending{};
     // The action gauge from before an immediate counter filled it; -1 when
     // there is nothing to give back.
-    std::array<int32_t, 8> counterSavedAtb{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int32_t, kMonsterSlots> counterSavedAtb{-1, -1, -1, -1, -1, -1, -1, -1};
     // Frames left in which the battle waits after a counter message.
     int32_t counterMessageHold = 0;
+};
+
+// Carried across battles, per monster slot: a new counter sets only the
+// fields its row names and keeps the stored target when the hero's action
+// names none, so the records are never reset.
+struct CounterCarried {
+    std::array<CounterRecord, kMonsterSlots> counterRecords{};
 };
 
 // After a hero's successful action: one roll, then the monsters' attempts.
@@ -48,5 +54,3 @@ void replayCounterRecord(Battler* monster);
 void finishCounterAction(Battler* monster);
 // Once per battle frame: the battle waits while a counter message is shown.
 void updateCounterMessageHold();
-// At battle start: nothing pending, no saved gauge, no message hold.
-void clearCounterState();

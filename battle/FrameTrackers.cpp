@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 
 void resetHeroFrameTrackers() {
-    FrameTrackers& t = mod().trackers;
+    FrameTrackers& t = mod().battle.trackers;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         t.heroTrackedHp[slot] = hero != nullptr ? hero->battler.hp : -1;
@@ -21,4 +21,4 @@ void resetMonsterDownFlags() {
     }
 }
 
-uint8_t& monsterDownFlag(int32_t slot) { return mod().trackers.battlerDownFlags[kPartySlots + slot]; }
+uint8_t& monsterDownFlag(int32_t slot) { return mod().battle.trackers.battlerDownFlags[kPartySlots + slot]; }

@@ -14,6 +14,10 @@ struct FrameTrackers {
     std::array<int32_t, kPartySlots> heroTrackedMp{};
     // Party slots 0..3, then monster slots 0..7 at 4 + slot.
     std::array<uint8_t, kPartySlots + kMonsterSlots> battlerDownFlags{};
+    // Per monster slot, also read by event comments: the HP last seen (-1
+    // for an empty slot) and the damage taken.
+    std::array<int32_t, kMonsterSlots> monsterLastHp{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int32_t, kMonsterSlots> monsterHpDamage{};
 };
 
 // The party half: each member's HP and MP as they stand, -1 for an empty

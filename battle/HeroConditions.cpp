@@ -15,7 +15,7 @@ constexpr int32_t kHeroIds = 12;
 // accessory (the weapon is left alone).
 constexpr int32_t kFirstArmourSlot = 1, kEquipmentSlots = 5;
 
-HeroConditionState& state() { return mod().heroConditions; }
+HeroConditionState& state() { return mod().carried.heroConditions; }
 
 bool heroIdInRange(int32_t heroId) { return heroId >= 1 && heroId <= kHeroIds; }
 
@@ -164,14 +164,14 @@ void reshapeMaxHp(int32_t slot, Hero& member) {
         if (arrayPeek(b.conditions, c.bubbleConditionId) == 1) {
             b.hp = saturated(int64_t{b.hp} * 2);
             conditionCounter(&b, c.bubbleConditionId) = 2;
-            mod().trackers.heroTrackedHp[slot] = b.hp;
+            mod().battle.trackers.heroTrackedHp[slot] = b.hp;
         }
         if (holdsCondition(&b, c.woundConditionId)) applyWound(id);
     } else if (holdsCondition(&b, c.woundConditionId)) {
         member.maxHpMod = saved;
         applyWound(id);
     } else if (member.maxHpMod != saved) {
-        int32_t& tracked = mod().trackers.heroTrackedHp[slot];
+        int32_t& tracked = mod().battle.trackers.heroTrackedHp[slot];
         const int64_t pending = std::max<int64_t>(int64_t{tracked} - b.hp, 0);
         member.maxHpMod = saved;
         clampHp(member);

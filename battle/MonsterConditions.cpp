@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
 
-int32_t& trackedCap(int32_t slot) { return mod().monsterConditions.monsterTrackedMaxHp[slot]; }
+int32_t& trackedCap(int32_t slot) { return mod().battle.monsterConditions.monsterTrackedMaxHp[slot]; }
 
 // An HP scaled per mille by variable 4036.
 int64_t scaled(int64_t hp) { return hp * variableRef(kMonsterHpScaleVariable) / 1000; }
@@ -74,7 +74,7 @@ void dieOnEmptyMp(int32_t slot) {
     if (findMonsterAttributeTag(monster->templateId, kTagMpDeath) == 0) return;
     monster->battler.hp = 0;
     conditionCounter(&monster->battler, kDeathConditionId) = 1;
-    mod().lastBattler = nullptr;
+    mod().battle.afterAction.lastBattler = nullptr;
 }
 
 void capMonsterHp(int32_t slot) {
@@ -102,7 +102,7 @@ void capMonsterHp(int32_t slot) {
         cap = scaled(base * 2);
         if (arrayPeek(b.conditions, c.bubbleConditionId) == 1) {
             b.hp = saturated(int64_t{b.hp} * 2);
-            mod().monsterLastHp[slot] = b.hp;
+            mod().battle.trackers.monsterLastHp[slot] = b.hp;
             conditionCounter(&b, c.bubbleConditionId) = 2;
         }
         if (holdsCondition(&b, c.woundConditionId)) cap = afterWound(cap);
@@ -120,9 +120,9 @@ void capMonsterHp(int32_t slot) {
 
 bool recordMonsterHpLoss(int32_t slot) {
     const Monster* monster = monsterInSlot(slot);
-    const int32_t last = mod().monsterLastHp[slot];
+    const int32_t last = mod().battle.trackers.monsterLastHp[slot];
     if (monster == nullptr || monster->battler.hp >= last) return false;
-    mod().monsterHpDamage[slot] = saturated(int64_t{last} - monster->battler.hp);
+    mod().battle.trackers.monsterHpDamage[slot] = saturated(int64_t{last} - monster->battler.hp);
     return true;
 }
 
@@ -140,13 +140,14 @@ bool markMonsterDown(int32_t slot) {
 }
 
 void runOnHitStep(int32_t slot) {
-    ModuleState& m = mod();
-    if (m.lastBattler == nullptr || m.lastActionKind < 0 || m.monsterHpDamage[slot] <= 0) return;
-    if (isMonster(m.lastBattler)) return;
-    m.lastActionKind = -1;
-    m.monsterHpDamage[slot] = 0;
+    LastActionState& last = mod().battle.afterAction;
+    int32_t& damage = mod().battle.trackers.monsterHpDamage[slot];
+    if (last.lastBattler == nullptr || last.lastActionKind < 0 || damage <= 0) return;
+    if (isMonster(last.lastBattler)) return;
+    last.lastActionKind = -1;
+    damage = 0;
 }
 
 void rememberMonsterHp(int32_t slot) {
-    if (const Monster* monster = monsterInSlot(slot)) mod().monsterLastHp[slot] = monster->battler.hp;
+    if (const Monster* monster = monsterInSlot(slot)) mod().battle.trackers.monsterLastHp[slot] = monster->battler.hp;
 }

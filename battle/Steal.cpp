@@ -100,13 +100,13 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
     const int32_t t = monsterTargetSlot(*thief->action);
     ModuleState& m = mod();
     // Only monster slots 0..7 have steal lists.
-    if (t < 0 || t >= static_cast<int32_t>(m.monsterSlotLists.stealLists.size())) return;
+    if (t < 0 || t >= static_cast<int32_t>(m.battle.slotLists.stealLists.size())) return;
     const AttributeRecord* skillTag = attributeRecord(attributeId);
     if (skillTag == nullptr) return;
 
     const Configuration& c = cfg();
-    StealState& state = m.steal;
-    std::vector<int32_t>& list = m.monsterSlotLists.stealLists[t];
+    StealBattle& state = m.battle.steal;
+    std::vector<int32_t>& list = m.battle.slotLists.stealLists[t];
     Monster* monster = monsterInSlot(t);
     const MonsterTemplate* monsterRecord = monsterTemplate(monster->templateId);
     const int32_t(&rates)[5] = skillTag->rates;
@@ -114,7 +114,7 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
 
     std::string text;
     auto finish = [&] {
-        state.lastStealTarget = t;
+        m.carried.steal.lastStealTarget = t;
         battleMessageAddLine(text);
     };
     auto failQuietly = [&] {

@@ -8,11 +8,15 @@
 
 #include "engine/Records.h"
 
-struct StealState {
+// Per battle.
+struct StealBattle {
     // Failed rolls since the last success; 0 at battle start and after a success.
     int32_t stealFailCount = 0;
-    // Monster slot of the latest attempt; the message log waits until that
-    // monster is idle. Kept from one battle to the next.
+};
+
+// Carried across battles: the message log waits until the monster of the
+// latest attempt is idle, also in the next battle.
+struct StealCarried {
     int32_t lastStealTarget = 0;
 };
 

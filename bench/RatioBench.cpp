@@ -170,7 +170,7 @@ void battleFrame(benchmark::State& state) {
     battleMessageAddLine("Monster 3 counters!");
     startScanPanel(0);
     for (int k = 0; k < 4; ++k) Battle::frame();
-    if (!mod().scan.scanActive || !mod().messageLog.shown) state.SkipWithError("the log or the panel is not shown");
+    if (!mod().battle.scan.scanActive || !mod().carried.messageLog.shown) state.SkipWithError("the log or the panel is not shown");
     const Clock::time_point start = Clock::now();
     for (auto _ : state) Battle::frame();
     const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
@@ -179,7 +179,7 @@ void battleFrame(benchmark::State& state) {
 
 void scanPageRender(benchmark::State& state) {
     Battle battle;
-    const ScanPanelState& scan = mod().scan;
+    const ScanImages& scan = mod().session.scan;
     renderScanPanel(0);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -196,7 +196,7 @@ void scanPageRender(benchmark::State& state) {
 // A line on a fresh page of the log: the layer is cleared, then written.
 void messageLogLine(benchmark::State& state) {
     Battle battle;
-    BattleMessageLog& log = mod().messageLog;
+    MessageLogImages& log = mod().session.messageLog;
     double total = 0;
     for (auto _ : state) {
         log.boxImage->alpha = 0;
@@ -217,7 +217,7 @@ void windowBox(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         drawWindowBox(width, height, 0, 0, 1);
-        benchmark::DoNotOptimize(mod().images.windowImage->pixels);
+        benchmark::DoNotOptimize(mod().session.images.windowImage->pixels);
         benchmark::ClobberMemory();
     }
     const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());

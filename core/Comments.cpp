@@ -11,6 +11,7 @@
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/BattlePoses.h"
+#include "screens/HeroInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
@@ -80,10 +81,10 @@ void writeOneMonsterSlot(int32_t variable, int32_t number, const std::array<int3
 }
 
 // ---- the commands ----------------------------------------------------------
-void getEnemyLastHp(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().monsterLastHp); }
-void getEnemyLastHpAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().monsterLastHp); }
-void getEnemyHpDamage(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().monsterHpDamage); }
-void getEnemyHpDamageAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().monsterHpDamage); }
+void getEnemyLastHp(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterLastHp); }
+void getEnemyLastHpAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterLastHp); }
+void getEnemyHpDamage(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterHpDamage); }
+void getEnemyHpDamageAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterHpDamage); }
 
 void monsterActionMessage(Parameters p) {
     const Monster* monster = monsterOfNumber(numberParam(p, 0));
@@ -197,7 +198,7 @@ void moveWorldMapEvents(Parameters) {
     moveEventTo(223, 3564, 3565);
 }
 
-void eraseHeroInfo(Parameters) { mod().heroInfoShown = false; }
+void eraseHeroInfo(Parameters) { hideHeroInfo(); }
 
 void drawHeroInfo(Parameters) {
     // The hero info overlay fills this.

@@ -39,10 +39,11 @@ struct PictureNames {
 // The background picture of a hero, or an empty name for an id outside 1..12.
 std::string heroBackgroundOf(int32_t heroId);
 
-// Images made by onInitFinished and destroyed by onExit.
+// The shared images made by onInitFinished and destroyed by onExit: the
+// window image, the scratch images and the layers of the item screens.
 struct PersistentImages {
     Image* windowImage = nullptr;
-    Image* scratchImage = nullptr;
+    Image* scratchImage = nullptr;  // holds the HUD sheet after onInitFinished
     Image* poseScratchImage = nullptr;
     Image* mirrorScratchImage = nullptr;
     Image* itemCompareImage = nullptr;
@@ -50,20 +51,6 @@ struct PersistentImages {
     Image* itemHintImage = nullptr;
     Image* leftPortraitImage = nullptr;
     Image* rightPortraitImage = nullptr;
-    std::array<Image*, 4> statusHpFillImages{};
-    std::array<Image*, 4> statusHpBackImages{};
-    std::array<Image*, 4> statusMpFillImages{};
-    std::array<Image*, 4> statusMpBackImages{};
-    std::array<Image*, 4> statusShadowImages{};
-    std::array<Image*, 4> hudHpFillImages{};
-    std::array<Image*, 4> hudMpFillImages{};
-    std::array<Image*, 4> hudExpFillImages{};
-    std::array<Image*, 4> hudHpFrameImages{};
-    std::array<Image*, 4> hudMpFrameImages{};
-    std::array<Image*, 4> hudExpFrameImages{};
-    std::array<std::array<Image*, 3>, 4> hudBarShadowImages{};  // HP, MP, EXP
-    std::array<Image*, 8> staggerFillImages{};
-    std::array<Image*, 8> staggerFrameImages{};
 };
 
 void moduleLoad();

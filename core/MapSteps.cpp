@@ -3,10 +3,10 @@
 #include "core/Module.h"
 #include "engine/Engine.h"
 
-void takeStepCount() { mod().lastStepCount = party()->stepCount; }
+void takeStepCount() { mod().session.steps.lastStepCount = party()->stepCount; }
 
 bool advanceStepCount() {
-    int32_t& last = mod().lastStepCount;
+    int32_t& last = mod().session.steps.lastStepCount;
     const int32_t steps = party()->stepCount;
     if (steps <= last) {
         last = steps;

@@ -94,6 +94,18 @@ void drawFrame(Image* window, int32_t x, int32_t y, const Image* block, int32_t 
 
 }  // namespace
 
+Image* makeMaskedImage(int32_t width, int32_t height) {
+    Image* image = width > 0 ? createSizedImage(width, height) : createImage();
+    if (image != nullptr) image->useMask = 1;
+    return image;
+}
+
+Image* makeMaskedImage(int32_t width, int32_t height, int32_t alpha) {
+    Image* image = makeMaskedImage(width, height);
+    if (image != nullptr) image->alpha = alpha;
+    return image;
+}
+
 void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32_t colour) {
     SystemGraphic* graphic = systemGraphic();
     if (!imageUsable(image) || graphic == nullptr) return;
@@ -106,7 +118,7 @@ void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32
 // engine's block copies (one per tile, per frame piece and, stretched, per
 // pixel), which cost a call into the engine each.
 void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t withFrame) {
-    Image* window = mod().images.windowImage;
+    Image* window = mod().session.images.windowImage;
     const SystemGraphic* graphic = systemGraphic();
     if (!imageUsable(window) || graphic == nullptr || !imageUsable(graphic->image)) return;
     const Image* parts = graphic->image;
@@ -133,7 +145,7 @@ void drawPartyFace(Image* image, int32_t partySlot) {
 }
 
 void mirrorImageHorizontally(Image* image) {
-    Image* scratch = mod().images.mirrorScratchImage;
+    Image* scratch = mod().session.images.mirrorScratchImage;
     if (!imageUsable(image) || scratch == nullptr) return;
     const int32_t width = image->width;
     const int32_t height = image->height;

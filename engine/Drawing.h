@@ -8,6 +8,12 @@
 
 #include "engine/Records.h"
 
+// A new image whose colour index 0 is transparent: width x height, or empty
+// (no pixels) for a width of 0; with the alpha given, or the alpha a new image
+// starts with.
+Image* makeMaskedImage(int32_t width, int32_t height);
+Image* makeMaskedImage(int32_t width, int32_t height, int32_t alpha);
+
 // Draws the text into the image at (x, y) with the system graphic's font and
 // colour; the text passes to the engine unchanged ("$" glyph escapes included).
 void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32_t colour);

@@ -134,7 +134,7 @@ private:
             logLinesSeen_ = 0;
             return;
         }
-        const BattleMessageLog& log = mod().messageLog;
+        const BattleMessageLog& log = mod().carried.messageLog;
         int64_t added = static_cast<int64_t>(log.linesWritten) - logLinesSeen_;
         if (added < 0) added = log.linesWritten;  // the module was loaded anew
         logLinesSeen_ = log.linesWritten;

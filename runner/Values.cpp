@@ -539,15 +539,17 @@ ModuleEntry image(const std::string& name, std::function<Image*(ModuleState&)> r
     return {name, ModuleShape::Image, 1, nullptr, nullptr, [read](ModuleState& m, int32_t) { return read(m); }};
 }
 
+// The persistent images are read by their names under "images.", whichever
+// part of the session holds them.
 template <size_t N>
-ModuleEntry imageArray(const std::string& name, std::array<Image*, N> PersistentImages::*member) {
+ModuleEntry imageArray(const std::string& name, std::array<Image*, N> GaugeImages::*member) {
     return {"images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), nullptr, nullptr,
-            [member](ModuleState& m, int32_t i) { return (m.images.*member)[i]; }};
+            [member](ModuleState& m, int32_t i) { return (m.session.gauges.*member)[i]; }};
 }
 
 ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) {
     return {"images." + name, ModuleShape::Image, 1, nullptr, nullptr,
-            [member](ModuleState& m, int32_t) { return m.images.*member; }};
+            [member](ModuleState& m, int32_t) { return m.session.images.*member; }};
 }
 
 // The module values a scenario can read; add a row for each value a feature
@@ -555,15 +557,16 @@ ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) 
 const std::vector<ModuleEntry>& moduleEntries() {
     static const std::vector<ModuleEntry> entries = [] {
         using PI = PersistentImages;
+        using GI = GaugeImages;
         std::vector<ModuleEntry> e;
-        e.push_back(integer("lastStepCount", [](ModuleState& m) { return m.lastStepCount; }));
-        e.push_back(integer("itemPricesSaved", [](ModuleState& m) { return m.itemPricesSaved; }));
-        e.push_back(integer("heroInfoShown", [](ModuleState& m) { return m.heroInfoShown; }));
+        e.push_back(integer("lastStepCount", [](ModuleState& m) { return m.session.steps.lastStepCount; }));
+        e.push_back(integer("itemPricesSaved", [](ModuleState& m) { return m.session.prices.itemPricesSaved; }));
+        e.push_back(integer("heroInfoShown", [](ModuleState& m) { return m.heroInfo.heroInfoShown; }));
         e.push_back(integer("scenes.inBattle", [](ModuleState& m) { return m.scenes.inBattle; }));
         e.push_back(integer("scenes.inMenu", [](ModuleState& m) { return m.scenes.inMenu; }));
         e.push_back(integer("scenes.inMap", [](ModuleState& m) { return m.scenes.inMap; }));
         e.push_back(integerList("savedItemPrices",
-                                [](ModuleState& m) -> const std::vector<int32_t>& { return m.savedItemPrices; }));
+                                [](ModuleState& m) -> const std::vector<int32_t>& { return m.session.prices.savedItemPrices; }));
         e.push_back(imageOne("windowImage", &PI::windowImage));
         e.push_back(imageOne("scratchImage", &PI::scratchImage));
         e.push_back(imageOne("poseScratchImage", &PI::poseScratchImage));
@@ -573,81 +576,81 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(imageOne("itemHintImage", &PI::itemHintImage));
         e.push_back(imageOne("leftPortraitImage", &PI::leftPortraitImage));
         e.push_back(imageOne("rightPortraitImage", &PI::rightPortraitImage));
-        e.push_back(imageArray("statusHpFillImages", &PI::statusHpFillImages));
-        e.push_back(imageArray("statusHpBackImages", &PI::statusHpBackImages));
-        e.push_back(imageArray("statusMpFillImages", &PI::statusMpFillImages));
-        e.push_back(imageArray("statusMpBackImages", &PI::statusMpBackImages));
-        e.push_back(imageArray("statusShadowImages", &PI::statusShadowImages));
-        e.push_back(imageArray("hudHpFillImages", &PI::hudHpFillImages));
-        e.push_back(imageArray("hudMpFillImages", &PI::hudMpFillImages));
-        e.push_back(imageArray("hudExpFillImages", &PI::hudExpFillImages));
-        e.push_back(imageArray("hudHpFrameImages", &PI::hudHpFrameImages));
-        e.push_back(imageArray("hudMpFrameImages", &PI::hudMpFrameImages));
-        e.push_back(imageArray("hudExpFrameImages", &PI::hudExpFrameImages));
+        e.push_back(imageArray("statusHpFillImages", &GI::statusHpFillImages));
+        e.push_back(imageArray("statusHpBackImages", &GI::statusHpBackImages));
+        e.push_back(imageArray("statusMpFillImages", &GI::statusMpFillImages));
+        e.push_back(imageArray("statusMpBackImages", &GI::statusMpBackImages));
+        e.push_back(imageArray("statusShadowImages", &GI::statusShadowImages));
+        e.push_back(imageArray("hudHpFillImages", &GI::hudHpFillImages));
+        e.push_back(imageArray("hudMpFillImages", &GI::hudMpFillImages));
+        e.push_back(imageArray("hudExpFillImages", &GI::hudExpFillImages));
+        e.push_back(imageArray("hudHpFrameImages", &GI::hudHpFrameImages));
+        e.push_back(imageArray("hudMpFrameImages", &GI::hudMpFrameImages));
+        e.push_back(imageArray("hudExpFrameImages", &GI::hudExpFrameImages));
         // By party slot * 3 + bar (HP, MP, EXP).
         e.push_back({"images.hudBarShadowImages", ModuleShape::ImageArray, 12, nullptr, nullptr,
-                     [](ModuleState& m, int32_t i) { return m.images.hudBarShadowImages[i / 3][i % 3]; }});
-        e.push_back(imageArray("staggerFillImages", &PI::staggerFillImages));
-        e.push_back(imageArray("staggerFrameImages", &PI::staggerFrameImages));
+                     [](ModuleState& m, int32_t i) { return m.session.gauges.hudBarShadowImages[i / 3][i % 3]; }});
+        e.push_back(imageArray("staggerFillImages", &GI::staggerFillImages));
+        e.push_back(imageArray("staggerFrameImages", &GI::staggerFrameImages));
         // The action hooks.
-        e.push_back(integer("lastActionKind", [](ModuleState& m) { return m.lastActionKind; }));
-        e.push_back(integer("lastBattlerSet", [](ModuleState& m) { return m.lastBattler != nullptr; }));
-        e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.lastTargetType; }));
-        e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.lastTargetIndex; }));
-        e.push_back(integer("lastHeroAction.kind", [](ModuleState& m) { return m.lastHeroAction.kind; }));
-        e.push_back(integer("lastHeroAction.basicId", [](ModuleState& m) { return m.lastHeroAction.basicId; }));
-        e.push_back(integer("lastHeroAction.skillId", [](ModuleState& m) { return m.lastHeroAction.skillId; }));
+        e.push_back(integer("lastActionKind", [](ModuleState& m) { return m.battle.afterAction.lastActionKind; }));
+        e.push_back(integer("lastBattlerSet", [](ModuleState& m) { return m.battle.afterAction.lastBattler != nullptr; }));
+        e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.carried.beforeAction.lastTargetType; }));
+        e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.carried.beforeAction.lastTargetIndex; }));
+        e.push_back(integer("lastHeroAction.kind", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.kind; }));
+        e.push_back(integer("lastHeroAction.basicId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.basicId; }));
+        e.push_back(integer("lastHeroAction.skillId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.skillId; }));
         // Per monster slot: the battle frame's records, read by event comments.
-        e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.monsterLastHp); }));
-        e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.monsterHpDamage); }));
+        e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.battle.trackers.monsterLastHp); }));
+        e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.battle.trackers.monsterHpDamage); }));
         e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
         // The battle message log.
-        e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.messageLog.lineBottom; }));
-        e.push_back(integer("messageLog.shown", [](ModuleState& m) { return m.messageLog.shown; }));
-        e.push_back(integer("messageLog.displayStarted", [](ModuleState& m) { return m.messageLog.displayStarted; }));
-        e.push_back(integer("messageLog.framesSinceLine", [](ModuleState& m) { return m.messageLog.framesSinceLine; }));
-        e.push_back(integer("messageLog.linesWritten", [](ModuleState& m) { return m.messageLog.linesWritten; }));
-        e.push_back(image("messageLog.boxImage", [](ModuleState& m) { return m.messageLog.boxImage; }));
-        e.push_back(image("messageLog.textImage", [](ModuleState& m) { return m.messageLog.textImage; }));
+        e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.carried.messageLog.lineBottom; }));
+        e.push_back(integer("messageLog.shown", [](ModuleState& m) { return m.carried.messageLog.shown; }));
+        e.push_back(integer("messageLog.displayStarted", [](ModuleState& m) { return m.battle.messageLog.displayStarted; }));
+        e.push_back(integer("messageLog.framesSinceLine", [](ModuleState& m) { return m.carried.messageLog.framesSinceLine; }));
+        e.push_back(integer("messageLog.linesWritten", [](ModuleState& m) { return m.carried.messageLog.linesWritten; }));
+        e.push_back(image("messageLog.boxImage", [](ModuleState& m) { return m.session.messageLog.boxImage; }));
+        e.push_back(image("messageLog.textImage", [](ModuleState& m) { return m.session.messageLog.textImage; }));
         // Steal, and the special action rows of every monster slot.
-        e.push_back(integer("steal.stealFailCount", [](ModuleState& m) { return m.steal.stealFailCount; }));
-        e.push_back(integer("steal.lastStealTarget", [](ModuleState& m) { return m.steal.lastStealTarget; }));
+        e.push_back(integer("steal.stealFailCount", [](ModuleState& m) { return m.battle.steal.stealFailCount; }));
+        e.push_back(integer("steal.lastStealTarget", [](ModuleState& m) { return m.carried.steal.lastStealTarget; }));
         for (int32_t slot = 0; slot < 8; ++slot) {
             const std::string s = "." + std::to_string(slot);
             e.push_back(
-                integerList("stealLists" + s, [slot](ModuleState& m) { return m.monsterSlotLists.stealLists[slot]; }));
+                integerList("stealLists" + s, [slot](ModuleState& m) { return m.battle.slotLists.stealLists[slot]; }));
             e.push_back(integerList("counterLists" + s,
-                                    [slot](ModuleState& m) { return m.monsterSlotLists.counterLists[slot]; }));
+                                    [slot](ModuleState& m) { return m.battle.slotLists.counterLists[slot]; }));
         }
         // Counter-attacks and the owners of the battle's wait flag (scan
         // panel, counter message, morph removal, leap).
         e.push_back(integerList("counters.counterPending",
-                                [](ModuleState& m) { return listOf(m.counters.counterPending); }));
+                                [](ModuleState& m) { return listOf(m.battle.counters.counterPending); }));
         e.push_back(integerList("counters.counterSavedAtb",
-                                [](ModuleState& m) { return listOf(m.counters.counterSavedAtb); }));
+                                [](ModuleState& m) { return listOf(m.battle.counters.counterSavedAtb); }));
         e.push_back(
-            integer("counters.counterMessageHold", [](ModuleState& m) { return m.counters.counterMessageHold; }));
+            integer("counters.counterMessageHold", [](ModuleState& m) { return m.battle.counters.counterMessageHold; }));
         for (int32_t slot = 0; slot < 8; ++slot) {
             const std::string r = "counters.counterRecords." + std::to_string(slot) + ".";
-            auto record = [slot](ModuleState& m) -> const CounterRecord& { return m.counters.counterRecords[slot]; };
+            auto record = [slot](ModuleState& m) -> const CounterRecord& { return m.carried.counters.counterRecords[slot]; };
             e.push_back(integer(r + "kind", [record](ModuleState& m) { return record(m).kind; }));
             e.push_back(integer(r + "basicId", [record](ModuleState& m) { return record(m).basicId; }));
             e.push_back(integer(r + "skillId", [record](ModuleState& m) { return record(m).skillId; }));
             e.push_back(integer(r + "targetIndex", [record](ModuleState& m) { return record(m).targetIndex; }));
         }
-        e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battleHold.active); }));
+        e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battle.hold.active); }));
         // The monster information panel.
-        e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.scan.scanActive; }));
-        e.push_back(integer("scan.scanClosing", [](ModuleState& m) { return m.scan.scanClosing; }));
-        e.push_back(integer("scan.scanTimer", [](ModuleState& m) { return m.scan.scanTimer; }));
-        e.push_back(image("scan.scanBoxImage", [](ModuleState& m) { return m.scan.scanBoxImage; }));
-        e.push_back(image("scan.scanMonsterImage", [](ModuleState& m) { return m.scan.scanMonsterImage; }));
-        e.push_back(image("scan.scanTextImage", [](ModuleState& m) { return m.scan.scanTextImage; }));
-        e.push_back(integer("bestiary.bestiaryShown", [](ModuleState& m) { return m.bestiary.bestiaryShown; }));
-        e.push_back(image("bestiary.bestiaryBoxImage", [](ModuleState& m) { return m.bestiary.bestiaryBoxImage; }));
+        e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.battle.scan.scanActive; }));
+        e.push_back(integer("scan.scanClosing", [](ModuleState& m) { return m.battle.scan.scanClosing; }));
+        e.push_back(integer("scan.scanTimer", [](ModuleState& m) { return m.battle.scan.scanTimer; }));
+        e.push_back(image("scan.scanBoxImage", [](ModuleState& m) { return m.session.scan.scanBoxImage; }));
+        e.push_back(image("scan.scanMonsterImage", [](ModuleState& m) { return m.session.scan.scanMonsterImage; }));
+        e.push_back(image("scan.scanTextImage", [](ModuleState& m) { return m.session.scan.scanTextImage; }));
+        e.push_back(integer("bestiary.bestiaryShown", [](ModuleState& m) { return m.session.bestiary.bestiaryShown; }));
+        e.push_back(image("bestiary.bestiaryBoxImage", [](ModuleState& m) { return m.session.bestiary.bestiaryBoxImage; }));
         e.push_back(
-            image("bestiary.bestiaryMonsterImage", [](ModuleState& m) { return m.bestiary.bestiaryMonsterImage; }));
-        e.push_back(image("bestiary.bestiaryTextImage", [](ModuleState& m) { return m.bestiary.bestiaryTextImage; }));
+            image("bestiary.bestiaryMonsterImage", [](ModuleState& m) { return m.session.bestiary.bestiaryMonsterImage; }));
+        e.push_back(image("bestiary.bestiaryTextImage", [](ModuleState& m) { return m.session.bestiary.bestiaryTextImage; }));
         return e;
     }();
     return entries;

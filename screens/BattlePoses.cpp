@@ -49,7 +49,7 @@ void storePose(Hero& hero, int32_t pose, Image* strip) {
 
 // A fresh, cleared 144x48 strip.
 Image* freshStrip() {
-    Image* strip = mod().images.poseScratchImage;
+    Image* strip = mod().session.images.poseScratchImage;
     initImage(strip, kStripWidth, kCell);
     clearImage(strip);
     return strip;
@@ -62,7 +62,7 @@ bool knownPose(int32_t pose) { return pose >= 0 && pose < kBattlePoses; }
 void loadBattlePose(int32_t actorId, int32_t setId, int32_t pose) {
     Hero* hero = actor(actorId);
     const BattlePose* record = poseRecord(setId, pose);
-    Image* sheet = mod().images.scratchImage;
+    Image* sheet = mod().session.images.scratchImage;
     if (hero == nullptr || record == nullptr || !knownPose(pose) || sheet == nullptr) return;
     clearImage(sheet);
     loadImage(sheet, sheetPath(*record), true, true);
@@ -74,7 +74,7 @@ void loadBattlePose(int32_t actorId, int32_t setId, int32_t pose) {
 
 void buildFloatPoses(int32_t actorId) {
     Hero* hero = actor(actorId);
-    Image* sheet = mod().images.scratchImage;
+    Image* sheet = mod().session.images.scratchImage;
     if (hero == nullptr || sheet == nullptr) return;
     for (int32_t pose = 0; pose < kBattlePoses; ++pose) {
         const BattlePose* record = poseRecord(actorId, pose);

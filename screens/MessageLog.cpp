@@ -12,7 +12,9 @@ namespace {
 int32_t alphaOf(const Image* image) { return image != nullptr ? image->alpha : 0; }
 
 // The log counts as hidden once both layers are fully transparent.
-bool logHidden(const BattleMessageLog& log) { return alphaOf(log.boxImage) <= 0 && alphaOf(log.textImage) <= 0; }
+bool logHidden(const MessageLogImages& layers) {
+    return alphaOf(layers.boxImage) <= 0 && alphaOf(layers.textImage) <= 0;
+}
 
 // One fade step, never below 0; a configured step of any size cannot overflow.
 int32_t fadedAlpha(int32_t alpha, int32_t speed) {
@@ -25,7 +27,7 @@ int32_t fadedAlpha(int32_t alpha, int32_t speed) {
 // The window waits while the monster of the latest steal attempt is still
 // acting; a slot that holds no monster of this battle does not hold it back.
 bool stealTargetBusy() {
-    const Monster* monster = monsterInSlot(mod().steal.lastStealTarget);
+    const Monster* monster = monsterInSlot(mod().carried.steal.lastStealTarget);
     return monster != nullptr && monster->battler.busy != 0;
 }
 
@@ -38,9 +40,8 @@ Image* makeLayer() {
 }  // namespace
 
 void createBattleMessageImages() {
-    BattleMessageLog& log = mod().messageLog;
-    destroyImage(log.boxImage);
-    destroyImage(log.textImage);
+    MessageLogImages& log = mod().session.messageLog;
+    releaseMessageLogImages();
     log.boxImage = makeLayer();
     if (log.boxImage != nullptr) {
         log.boxImage->alpha = cfg().battleMessageAlpha;
@@ -52,38 +53,41 @@ void createBattleMessageImages() {
 }
 
 void battleMessageAddLine(const std::string& text) {
-    BattleMessageLog& log = mod().messageLog;
+    const MessageLogImages& layers = mod().session.messageLog;
+    BattleMessageLog& log = mod().carried.messageLog;
     // Before the first battle, and once the victory step has released the
     // layers' pixels, there is nothing to write into.
-    if (!imageUsable(log.boxImage) || !imageUsable(log.textImage)) return;
+    if (!imageUsable(layers.boxImage) || !imageUsable(layers.textImage)) return;
 
     int32_t y = 0;
-    if (logHidden(log) || log.lineBottom > 224) {
-        clearImage(log.textImage);
+    if (logHidden(layers) || log.lineBottom > 224) {
+        clearImage(layers.textImage);
         log.lineBottom = 14;
         log.pageLines.clear();
     } else {
         log.lineBottom += 16;
         y = log.lineBottom - 14;
     }
-    drawText(log.textImage, 0, y, text, 0);
+    drawText(layers.textImage, 0, y, text, 0);
     log.pageLines.push_back(text);
     ++log.linesWritten;
 
     log.shown = 1;
-    log.boxImage->alpha = cfg().battleMessageAlpha;
-    log.textImage->alpha = 255;
-    log.displayStarted = 0;
+    layers.boxImage->alpha = cfg().battleMessageAlpha;
+    layers.textImage->alpha = 255;
+    mod().battle.messageLog.displayStarted = 0;
     log.framesSinceLine = cfg().battleMessageDelay;
 }
 
 void updateBattleMessageWindow() {
-    BattleMessageLog& log = mod().messageLog;
+    const MessageLogImages& layers = mod().session.messageLog;
+    BattleMessageLog& log = mod().carried.messageLog;
+    uint8_t& displayStarted = mod().battle.messageLog.displayStarted;
     const Configuration& c = cfg();
 
-    if (!log.displayStarted) {
+    if (!displayStarted) {
         if (!log.shown || stealTargetBusy()) return;
-        log.displayStarted = 1;
+        displayStarted = 1;
     }
     if (!c.battleMessageDisplay) return;
 
@@ -95,8 +99,8 @@ void updateBattleMessageWindow() {
     const bool fading = frames >= delay + c.battleMessageFade;
 
     // The box follows the text's fade once the text is down to the box's alpha.
-    Image* box = log.boxImage;
-    Image* textLayer = log.textImage;
+    Image* box = layers.boxImage;
+    Image* textLayer = layers.textImage;
     if (alphaOf(box) > 0 && frames > delay) {
         if (alphaOf(textLayer) <= c.battleMessageAlpha && fading)
             box->alpha = fadedAlpha(box->alpha, c.battleMessageSpeed);
@@ -110,14 +114,20 @@ void updateBattleMessageWindow() {
             drawToScreen(screenCanvas(), c.battleMessageX + 2, c.battleMessageY, textLayer, 0, 0, -1, -1);
     }
 
-    if (logHidden(log)) {
+    if (logHidden(layers)) {
         log.shown = 0;
-        log.displayStarted = 0;
+        displayStarted = 0;
     }
 }
 
+void releaseMessageLogImages() {
+    MessageLogImages& log = mod().session.messageLog;
+    destroyImage(log.boxImage);
+    destroyImage(log.textImage);
+}
+
 void releaseMessageLogPixels() {
-    BattleMessageLog& log = mod().messageLog;
+    const MessageLogImages& log = mod().session.messageLog;
     freeImagePixels(log.boxImage);
     freeImagePixels(log.textImage);
 }

@@ -244,7 +244,7 @@ void closeScanPanel(ScanPanelState& scan) {
 // ---- scan -----------------------------------------------------------------------
 
 void createScanImages() {
-    ScanPanelState& scan = mod().scan;
+    ScanImages& scan = mod().session.scan;
     destroyImage(scan.scanBoxImage);
     destroyImage(scan.scanMonsterImage);
     destroyImage(scan.scanTextImage);
@@ -254,7 +254,8 @@ void createScanImages() {
 }
 
 void startScanPanel(int32_t targetIndex) {
-    ScanPanelState& scan = mod().scan;
+    ScanPanelState& panel = mod().battle.scan;
+    const ScanImages& scan = mod().session.scan;
     const Monster* monster = monsterInSlot(targetIndex);
     BattleScene* scene = battleScene();
     // Without a monster to show, images to show it in or a battle to hold,
@@ -264,12 +265,12 @@ void startScanPanel(int32_t targetIndex) {
     scene->scanFlag = 0;
     holdBattle(BattleHoldOwner::ScanPanel);
     renderScanPanel(targetIndex);
-    scan.scanActive = 1;
-    scan.scanTimer = 0;
+    panel.scanActive = 1;
+    panel.scanTimer = 0;
 }
 
 void renderScanPanel(int32_t slot) {
-    ScanPanelState& scan = mod().scan;
+    const ScanImages& scan = mod().session.scan;
     const Monster* monster = monsterInSlot(slot);
     const MonsterTemplate* record = monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
     if (record == nullptr) return;
@@ -281,23 +282,24 @@ void renderScanPanel(int32_t slot) {
 }
 
 void updateScanPanel() {
-    ScanPanelState& scan = mod().scan;
+    ScanPanelState& panel = mod().battle.scan;
+    const ScanImages& scan = mod().session.scan;
     const BattleScene* scene = battleScene();
-    if (!scan.scanActive || scene == nullptr || scene->phase != 0) return;
+    if (!panel.scanActive || scene == nullptr || scene->phase != 0) return;
     const Configuration& c = cfg();
     const int32_t step = scanFadeStep();
 
-    if (scan.scanTimer > c.scanDelay && isKeyPressed(kScanCloseKey) && !scan.scanClosing) {
-        scan.scanClosing = 1;
+    if (panel.scanTimer > c.scanDelay && isKeyPressed(kScanCloseKey) && !panel.scanClosing) {
+        panel.scanClosing = 1;
         playSound(mod().sounds.scanCloseSound);
     }
-    if (scan.scanClosing) {
+    if (panel.scanClosing) {
         fadeOut(scan.scanBoxImage, step);
         fadeOut(scan.scanMonsterImage, step);
         fadeOut(scan.scanTextImage, step);
         if (alphaOf(scan.scanBoxImage) == 0 && alphaOf(scan.scanMonsterImage) == 0 &&
             alphaOf(scan.scanTextImage) == 0)
-            closeScanPanel(scan);
+            closeScanPanel(panel);
     } else {
         fadeIn(scan.scanBoxImage, c.scanBoxAlpha, step);
         fadeIn(scan.scanMonsterImage, c.scanMonsterAlpha, step);
@@ -305,23 +307,30 @@ void updateScanPanel() {
         // A picture at or above its target counts as faded in, so that a
         // negative target cannot keep the panel from ever becoming full.
         if (alphaOf(scan.scanTextImage) == 255 && alphaOf(scan.scanMonsterImage) >= c.scanMonsterAlpha &&
-            scan.scanTimer < std::numeric_limits<int32_t>::max())
-            ++scan.scanTimer;
+            panel.scanTimer < std::numeric_limits<int32_t>::max())
+            ++panel.scanTimer;
     }
     drawPanelLayers(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
 }
 
 void releaseScanImagePixels() {
-    ScanPanelState& scan = mod().scan;
+    const ScanImages& scan = mod().session.scan;
     freeImagePixels(scan.scanBoxImage);
     freeImagePixels(scan.scanMonsterImage);
     freeImagePixels(scan.scanTextImage);
 }
 
+void releaseScanImages() {
+    ScanImages& scan = mod().session.scan;
+    destroyImage(scan.scanMonsterImage);
+    destroyImage(scan.scanTextImage);
+    destroyImage(scan.scanBoxImage);
+}
+
 // ---- bestiary ---------------------------------------------------------------------
 
 void bestiaryOpen() {
-    BestiaryImages& bestiary = mod().bestiary;
+    BestiaryImages& bestiary = mod().session.bestiary;
     destroyImage(bestiary.bestiaryBoxImage);
     destroyImage(bestiary.bestiaryMonsterImage);
     destroyImage(bestiary.bestiaryTextImage);
@@ -331,7 +340,7 @@ void bestiaryOpen() {
 }
 
 void bestiaryDisplay(int32_t monsterId) {
-    const BestiaryImages& bestiary = mod().bestiary;
+    const BestiaryImages& bestiary = mod().session.bestiary;
     // Before the first open, or after a close released the pixels, the images
     // are made first as the open command makes them.
     if (!imageUsable(bestiary.bestiaryBoxImage) || !imageUsable(bestiary.bestiaryTextImage) ||
@@ -341,7 +350,7 @@ void bestiaryDisplay(int32_t monsterId) {
 }
 
 void renderBestiaryPage(int32_t monsterId) {
-    BestiaryImages& bestiary = mod().bestiary;
+    BestiaryImages& bestiary = mod().session.bestiary;
     const int64_t seenSwitch = static_cast<int64_t>(kBestiarySeenSwitchBase) + monsterId;
     const bool encountered = seenSwitch >= 1 && seenSwitch <= std::numeric_limits<int32_t>::max() &&
                              switchOn(static_cast<int32_t>(seenSwitch));
@@ -361,8 +370,15 @@ void renderBestiaryPage(int32_t monsterId) {
     bestiary.bestiaryShown = 1;
 }
 
+void releaseBestiaryImages() {
+    BestiaryImages& bestiary = mod().session.bestiary;
+    destroyImage(bestiary.bestiaryMonsterImage);
+    destroyImage(bestiary.bestiaryTextImage);
+    destroyImage(bestiary.bestiaryBoxImage);
+}
+
 void bestiaryClose() {
-    BestiaryImages& bestiary = mod().bestiary;
+    BestiaryImages& bestiary = mod().session.bestiary;
     bestiary.bestiaryShown = 0;
     freeImagePixels(bestiary.bestiaryBoxImage);
     freeImagePixels(bestiary.bestiaryMonsterImage);
@@ -370,10 +386,10 @@ void bestiaryClose() {
 }
 
 void drawBestiaryPage() {
-    const BestiaryImages& bestiary = mod().bestiary;
+    const BestiaryImages& bestiary = mod().session.bestiary;
     drawPanelLayers(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void drawShownBestiaryPage() {
-    if (mod().bestiary.bestiaryShown) drawBestiaryPage();
+    if (mod().session.bestiary.bestiaryShown) drawBestiaryPage();
 }

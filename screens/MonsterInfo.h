@@ -10,15 +10,21 @@
 
 #include "engine/Records.h"
 
-struct ScanPanelState {
+// Made anew at every battle start, destroyed by onExit.
+struct ScanImages {
     Image* scanBoxImage = nullptr;      // 320x240, the box picture; use-mask set
     Image* scanMonsterImage = nullptr;  // the monster picture; use-mask set
     Image* scanTextImage = nullptr;     // 640x480 text layer
-    uint8_t scanActive = 0;             // open, from the start until the fade-out ends
-    uint8_t scanClosing = 0;            // the close key was accepted: fading out
-    int32_t scanTimer = 0;              // frames counted while fully faded in
 };
 
+// Per battle.
+struct ScanPanelState {
+    uint8_t scanActive = 0;   // open, from the start until the fade-out ends
+    uint8_t scanClosing = 0;  // the close key was accepted: fading out
+    int32_t scanTimer = 0;    // frames counted while fully faded in
+};
+
+// Made by the bestiary commands, destroyed by onExit.
 struct BestiaryImages {
     Image* bestiaryBoxImage = nullptr;      // 320x240, the box picture; alpha bestiaryBoxAlpha
     Image* bestiaryMonsterImage = nullptr;  // the monster picture; alpha bestiaryMonsterAlpha
@@ -40,6 +46,8 @@ void renderScanPanel(int32_t slot);
 void updateScanPanel();
 // Gives back the pixels of the scan images; the image objects stay.
 void releaseScanImagePixels();
+// onExit: destroys the scan images.
+void releaseScanImages();
 
 // ---- bestiary -----------------------------------------------------------------
 // Makes the three bestiary images anew; nothing is shown yet.
@@ -51,6 +59,8 @@ void bestiaryDisplay(int32_t monsterId);
 void renderBestiaryPage(int32_t monsterId);
 // Hides the page and gives back the pixels of its images.
 void bestiaryClose();
+// onExit: destroys the bestiary images.
+void releaseBestiaryImages();
 // The draw of the page.
 void drawBestiaryPage();
 // The map frame's step: draws the page while it is shown.

@@ -36,7 +36,7 @@ protected:
     }
     // A skill and an item edited for the action, as the before-action steps leave them.
     void editRecords() {
-        ActionDbPatch& p = mod().actionDbPatch;
+        ActionDbPatch& p = mod().battle.patch;
         saveSkillFields(kSkill);
         skillRecord(kSkill)->mpCost = 1;
         p.skillRestorePending = true;
@@ -77,11 +77,12 @@ TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfter
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ModuleState& m = mod();
+        LastActionState& m = mod().battle.afterAction;
+        LastHeroAction& lastHero = mod().carried.afterAction.lastHeroAction;
         m.lastBattler = nullptr;
         m.lastActionKind = -1;
-        m.lastHeroAction = LastHeroAction{};
-        m.lastHeroAction.basicId = 7;
+        lastHero = LastHeroAction{};
+        lastHero.basicId = 7;
         m.equipmentItemBoost = 0;
         Battler* battler = c.monsterActor ? monster(c.actorRef) : hero(c.actorRef);
         setAction(battler, c.kind, c.skillId, c.itemId, c.targetType, c.targetIndex);
@@ -92,34 +93,34 @@ TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfter
 
         EXPECT_EQ(m.lastBattler == battler, c.lastBattlerIsActor);
         EXPECT_EQ(m.lastActionKind, c.lastActionKind);
-        EXPECT_EQ(m.lastHeroAction.kind == c.kind && m.lastHeroAction.targetType == c.targetType &&
-                      m.lastHeroAction.targetIndex == c.targetIndex && m.lastHeroAction.skillId == c.skillId &&
-                      m.lastHeroAction.itemId == c.itemId,
+        EXPECT_EQ(lastHero.kind == c.kind && lastHero.targetType == c.targetType &&
+                      lastHero.targetIndex == c.targetIndex && lastHero.skillId == c.skillId &&
+                      lastHero.itemId == c.itemId,
                   c.heroActionKept);
         EXPECT_EQ(skillRecord(kSkill)->mpCost == 5, c.recordsWrittenBack);
         EXPECT_EQ(itemRecord(kEditedItem)->recovery[2] == 0, c.recordsWrittenBack);
-        EXPECT_EQ(m.actionDbPatch.skillRestorePending, !c.recordsWrittenBack);
-        EXPECT_EQ(m.actionDbPatch.itemRestorePending, !c.recordsWrittenBack);
+        EXPECT_EQ(mod().battle.patch.skillRestorePending, !c.recordsWrittenBack);
+        EXPECT_EQ(mod().battle.patch.itemRestorePending, !c.recordsWrittenBack);
         EXPECT_EQ(m.equipmentItemBoost, c.itemBoost);
         writeBackPendingPatches();
     }
 }
 
 TEST_F(AfterActionHook, TheLastHeroActionKeepsItsTransformId) {
-    mod().lastHeroAction.transformId = 4;
+    mod().carried.afterAction.lastHeroAction.transformId = 4;
     setAction(hero(2), 2, 0, 0, 0, 0);
     hero(2)->action->transformId = 9;
     onBattlerActionDone(hero(2), true);
-    EXPECT_EQ(mod().lastHeroAction.kind, 2);
-    EXPECT_EQ(mod().lastHeroAction.transformId, 4);
+    EXPECT_EQ(mod().carried.afterAction.lastHeroAction.kind, 2);
+    EXPECT_EQ(mod().carried.afterAction.lastHeroAction.transformId, 4);
 }
 
 TEST_F(AfterActionHook, OnlyAHeldPercentAttributeOfASpecialItemLooksUpTheBoost) {
     auto boostAfter = [&](int32_t itemId) {
-        mod().equipmentItemBoost = -5;
+        mod().battle.afterAction.equipmentItemBoost = -5;
         setAction(hero(1), 3, 0, itemId, 1, 0);
         onBattlerActionDone(hero(1), true);
-        return mod().equipmentItemBoost;
+        return mod().battle.afterAction.equipmentItemBoost;
     };
     EXPECT_EQ(boostAfter(kSpecialItem), kBoostAttribute);
 
@@ -157,10 +158,10 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
         a.targetIndex = c.targetIndex;
         EXPECT_EQ(monsterTargetSlot(a), c.slot);
 
-        mod().scan.scanActive = 0;
+        mod().battle.scan.scanActive = 0;
         setAction(hero(1), 1, kSkill, 0, c.targetType, c.targetIndex);
         onBattlerActionDone(hero(1), true);
-        EXPECT_EQ(mod().scan.scanActive, c.slot >= 0 ? 1 : 0);
+        EXPECT_EQ(mod().battle.scan.scanActive, c.slot >= 0 ? 1 : 0);
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(AfterActionHook, ASkillThatNamesNoSkillStillWritesBackItsSavedSkill) {
     onDoBattlerAction(hero(1), true);
     saveSkillFields(kSkill);
     skillRecord(kSkill)->power = 70;
-    mod().actionDbPatch.skillRestorePending = true;
+    mod().battle.patch.skillRestorePending = true;
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(skillRecord(kSkill)->power, 20);
 }

@@ -37,7 +37,7 @@ protected:
         row->switchOnFlag = flag;
         row->switchOnId = switchOnId;
     }
-    const MonsterSlotLists& lists() { return mod().monsterSlotLists; }
+    const MonsterSlotLists& lists() { return mod().battle.slotLists; }
     void expectLists(int32_t slot, const Ids& steal, const Ids& morph, const Ids& counter, const Ids& stagger) {
         SCOPED_TRACE("slot " + std::to_string(slot));
         EXPECT_EQ(lists().stealLists[slot], steal);
@@ -116,8 +116,8 @@ TEST_F(BattleSetup, SlotsPastTheMonsterCountKeepTheirListsAndTrackNoHp) {
     expectLists(0, {}, {}, {}, {1});
     expectLists(1, {}, {}, {}, {1});
     expectLists(2, {}, {1}, {}, {});
-    EXPECT_EQ(mod().monsterLastHp[0], 77);
-    for (int32_t slot = 1; slot < 8; ++slot) EXPECT_EQ(mod().monsterLastHp[slot], -1) << slot;
+    EXPECT_EQ(mod().battle.trackers.monsterLastHp[0], 77);
+    for (int32_t slot = 1; slot < 8; ++slot) EXPECT_EQ(mod().battle.trackers.monsterLastHp[slot], -1) << slot;
 }
 
 TEST_F(BattleSetup, ResettingTheMonsterHalfRestoresAStolenEntry) {
@@ -125,11 +125,11 @@ TEST_F(BattleSetup, ResettingTheMonsterHalfRestoresAStolenEntry) {
     addRow(5, 102);
     standin::setMonsters({5});
     resetMonsterBattleTrackers();
-    mod().monsterSlotLists.stealLists[0].erase(mod().monsterSlotLists.stealLists[0].begin());
-    mod().monsterHpDamage[0] = 30;
+    mod().battle.slotLists.stealLists[0].erase(mod().battle.slotLists.stealLists[0].begin());
+    mod().battle.trackers.monsterHpDamage[0] = 30;
     resetMonsterBattleTrackers();
     expectLists(0, {1, 2}, {}, {}, {});
-    EXPECT_EQ(mod().monsterHpDamage[0], 0);
+    EXPECT_EQ(mod().battle.trackers.monsterHpDamage[0], 0);
 }
 
 TEST_F(BattleSetup, SeenSwitchesOfTheGroupsMonsters) {
@@ -172,23 +172,23 @@ TEST_F(BattleSetup, SeenSwitchesOfTheGroupsMonsters) {
 
 TEST_F(BattleSetup, ResetClearsTheLastActionAndKeepsTheLastHeroActionsTargets) {
     standin::setMonsters({1});
-    mod().lastBattler = &actor(1)->battler;
-    mod().lastActionKind = 3;
-    LastHeroAction& last = mod().lastHeroAction;
+    mod().battle.afterAction.lastBattler = &actor(1)->battler;
+    mod().battle.afterAction.lastActionKind = 3;
+    LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
     last.kind = 1;
     last.basicId = 0;
     last.skillId = 12;
     last.itemId = 4;
     last.targetType = 3;
     last.targetIndex = 2;
-    mod().messageLog.displayStarted = 1;
-    mod().messageLog.shown = 1;
-    mod().messageLog.lineBottom = 62;
+    mod().battle.messageLog.displayStarted = 1;
+    mod().carried.messageLog.shown = 1;
+    mod().carried.messageLog.lineBottom = 62;
 
     resetBattleState();
 
-    EXPECT_EQ(mod().lastBattler, nullptr);
-    EXPECT_EQ(mod().lastActionKind, -1);
+    EXPECT_EQ(mod().battle.afterAction.lastBattler, nullptr);
+    EXPECT_EQ(mod().battle.afterAction.lastActionKind, -1);
     EXPECT_EQ(last.kind, 0);
     EXPECT_EQ(last.basicId, 7);
     EXPECT_EQ(last.skillId, 12);
@@ -196,31 +196,31 @@ TEST_F(BattleSetup, ResetClearsTheLastActionAndKeepsTheLastHeroActionsTargets) {
     EXPECT_EQ(last.targetType, 3);
     EXPECT_EQ(last.targetIndex, 2);
     // The log's page and shown flag carry over into the new battle.
-    EXPECT_EQ(mod().messageLog.displayStarted, 0);
-    EXPECT_EQ(mod().messageLog.shown, 1);
-    EXPECT_EQ(mod().messageLog.lineBottom, 62);
+    EXPECT_EQ(mod().battle.messageLog.displayStarted, 0);
+    EXPECT_EQ(mod().carried.messageLog.shown, 1);
+    EXPECT_EQ(mod().carried.messageLog.lineBottom, 62);
 }
 
 TEST_F(BattleSetup, ResetWritesBackAPendingRecordChangeBeforeClearingIt) {
     saveSkillFields(5);
-    mod().actionDbPatch.skillRestorePending = true;
+    mod().battle.patch.skillRestorePending = true;
     skillRecord(5)->power = 999;
     resetBattleState();
     EXPECT_EQ(skillRecord(5)->power, 20);
-    EXPECT_FALSE(mod().actionDbPatch.skillRestorePending);
+    EXPECT_FALSE(mod().battle.patch.skillRestorePending);
 }
 
 TEST_F(BattleSetup, ResetHidesTheStaggerGauges) {
     initFinished();
     for (int32_t slot = 0; slot < 8; ++slot) {
-        mod().images.staggerFillImages[slot]->alpha = 200;
-        mod().images.staggerFrameImages[slot]->alpha = 200;
+        mod().session.gauges.staggerFillImages[slot]->alpha = 200;
+        mod().session.gauges.staggerFrameImages[slot]->alpha = 200;
     }
     standin::setMonsters({1, 2});
     resetBattleState();
     for (int32_t slot = 0; slot < 8; ++slot) {
-        EXPECT_EQ(mod().images.staggerFillImages[slot]->alpha, 0) << slot;
-        EXPECT_EQ(mod().images.staggerFrameImages[slot]->alpha, 0) << slot;
+        EXPECT_EQ(mod().session.gauges.staggerFillImages[slot]->alpha, 0) << slot;
+        EXPECT_EQ(mod().session.gauges.staggerFrameImages[slot]->alpha, 0) << slot;
     }
 }
 
@@ -230,8 +230,8 @@ TEST_F(BattleSetup, EnteringABattleMakesTheLogLayersAndFilesTheRows) {
     mod().config.bestiaryStartSwitch = 200;
     setGroupMembers(1);
     runFrame(kBattleScene);
-    EXPECT_NE(mod().messageLog.boxImage, nullptr);
-    EXPECT_NE(mod().messageLog.textImage, nullptr);
+    EXPECT_NE(mod().session.messageLog.boxImage, nullptr);
+    EXPECT_NE(mod().session.messageLog.textImage, nullptr);
     expectLists(0, {}, {}, {1}, {});
     EXPECT_TRUE(switchOn(205));
 }

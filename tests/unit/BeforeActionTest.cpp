@@ -23,7 +23,7 @@ protected:
         for (int32_t i = 0; i < 8; ++i) values[i] = variableRef(5076 + i);
         return values;
     }
-    ActionDbPatch& patch() { return mod().actionDbPatch; }
+    ActionDbPatch& patch() { return mod().battle.patch; }
 };
 
 struct ExportCase {
@@ -81,19 +81,19 @@ TEST_F(BeforeActionHook, GrowsTheGameArraysToTheLastActionNumbers) {
 TEST_F(BeforeActionHook, KeepsTheLastSingleTargetAcrossGroupActions) {
     setBattleAction(hero(1), 0, 0, 0, 0, 3, 2);
     onDoBattlerAction(hero(1), true);
-    EXPECT_EQ(mod().lastTargetType, 3);
-    EXPECT_EQ(mod().lastTargetIndex, 2);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 3);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
     setBattleAction(hero(2), 1, 7, 5, 0, 4, 0);
     onDoBattlerAction(hero(2), true);
-    EXPECT_EQ(mod().lastTargetType, 4);
-    EXPECT_EQ(mod().lastTargetIndex, 2);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 4);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
     // The end steps also run for a first try of 0.
     setBattleAction(monster(0), 1, 7, 5, 0, 1, 1);
     onDoBattlerAction(monster(0), false);
-    EXPECT_EQ(mod().lastTargetType, 1);
-    EXPECT_EQ(mod().lastTargetIndex, 1);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 1);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 1);
 }
 
 TEST_F(BeforeActionHook, AHeroActionStopsEveryOtherHeroBeingBusyOnAFirstTryOnly) {
@@ -297,7 +297,7 @@ TEST_F(WeaponPatch, IsWrittenBackOnceTheHeroWhoseAttackChangedItIsIdle) {
     hero(1)->busy = 1;
     // Another hero's finished action does not decide the write-back.
     hero(2)->busy = 0;
-    mod().lastBattler = hero(2);
+    mod().battle.afterAction.lastBattler = hero(2);
     restoreIdleHeroWeapons();
     EXPECT_EQ(weapon()->animation, 77);
     EXPECT_TRUE(patch().weaponRestorePending);

@@ -46,7 +46,7 @@ Snapshot snapshot() {
         const Monster* monster = monsterInSlot(slot);
         s.monsterVisible.push_back(monster != nullptr ? monster->battler.visible : -1);
     }
-    s.heroInfoShown = mod().heroInfoShown;
+    s.heroInfoShown = mod().heroInfo.heroInfoShown;
     return s;
 }
 
@@ -70,8 +70,8 @@ protected:
         // Monsters in slots 0, 1 and 3; slot 2 holds no record; 4..7 are past the count.
         standin::setMonsters({1, 2, 3, 4});
         for (int slot = 0; slot < 8; ++slot) {
-            mod().monsterLastHp[slot] = 100 + slot;
-            mod().monsterHpDamage[slot] = 10 + slot;
+            mod().battle.trackers.monsterLastHp[slot] = 100 + slot;
+            mod().battle.trackers.monsterHpDamage[slot] = 10 + slot;
         }
         standin::heroRecord(7)->battler.hp = 77;  // not in the party
         conditionCounter(&standin::heroRecord(2)->battler, 5) = 1;
@@ -81,7 +81,7 @@ protected:
         variableRef(45) = 2;
         variableRef(46) = 99;  // no such event
         variableRef(47) = 0;
-        mod().heroInfoShown = true;
+        mod().heroInfo.heroInfoShown = true;
         w().monsterParty->list->records[2] = nullptr;
     }
 };
@@ -240,9 +240,9 @@ TEST_F(WorldMapEvents, ZeroCountMovesOnlyEvent223AndAHugeCountEnds) {
 TEST_F(Comments, ResetMonsterTrackersTakesTheMonstersHpAgain) {
     monsterInSlot(1)->battler.hp = 44;
     EXPECT_FALSE(comment("reset_monster_battle_trackers", {}));
-    EXPECT_EQ(mod().monsterLastHp[1], 44);
-    EXPECT_EQ(mod().monsterLastHp[2], -1);  // no monster record
-    EXPECT_EQ(mod().monsterHpDamage, (std::array<int32_t, 8>{}));
+    EXPECT_EQ(mod().battle.trackers.monsterLastHp[1], 44);
+    EXPECT_EQ(mod().battle.trackers.monsterLastHp[2], -1);  // no monster record
+    EXPECT_EQ(mod().battle.trackers.monsterHpDamage, (std::array<int32_t, 8>{}));
 }
 
 TEST_F(Comments, MonsterMessagesAddOneLineToTheBattleLog) {
@@ -268,6 +268,6 @@ TEST_F(Comments, MonsterMessagesAddOneLineToTheBattleLog) {
         SetUp();
         createBattleMessageImages();
         EXPECT_FALSE(comment(c.name, c.numbers, c.texts));
-        EXPECT_EQ(mod().messageLog.pageLines, c.lines);
+        EXPECT_EQ(mod().carried.messageLog.pageLines, c.lines);
     }
 }

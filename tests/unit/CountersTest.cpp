@@ -102,7 +102,8 @@ protected:
         setAction(hero(heroId), kind, basicId, skillId, targetType, targetIndex);
         onBattlerActionDone(hero(heroId), true);
     }
-    static CounterState& state() { return mod().counters; }
+    static CounterBattle& state() { return mod().battle.counters; }
+    static CounterRecord& record(int32_t slot) { return mod().carried.counters.counterRecords[slot]; }
     static std::vector<int32_t> pendingSlots() {
         std::vector<int32_t> slots;
         for (int32_t slot = 0; slot < 8; ++slot)
@@ -164,7 +165,7 @@ TEST_F(Counters, SelectionMatchesTheTriggerKeyForTheActionKindAndTargetSide) {
     };
     MonsterAction* row = addCounterRow(3, kNext, kPhysical, 100);
     startBattle();
-    mod().lastBattler = hero(1);
+    mod().battle.afterAction.lastBattler = hero(1);
     for (const SelectCase& c : cases) {
         SCOPED_TRACE(c.name);
         row->switchOffId = c.trigger;
@@ -199,7 +200,7 @@ TEST_F(Counters, ABoonRowWithoutABoonFailsBeforeTheReviveTestOfTheSameKey) {
     mod().config.counterReviveSwitch = kBoon;
     addCounterRow(3, kNext, kBoon, 100);
     startBattle();
-    mod().lastBattler = hero(1);
+    mod().battle.afterAction.lastBattler = hero(1);
     setAction(hero(1), kSkillKind, 7, kReviveSkill, kAllHeroes, 0);
     EXPECT_EQ(selectCounterAction(0), -1);
     // Without the boon key on it, the row's key passes as a revive trigger.
@@ -281,7 +282,7 @@ TEST_F(Counters, TheStoredTargetFollowsTheTimingSwitch) {
             standin::scriptRand({0, 0});
         heroActs(3, kSkillKind, 7, kPlainSkill, c.heroTargetType, 0);
         EXPECT_EQ(pendingSlots(), std::vector<int32_t>{0});
-        EXPECT_EQ(state().counterRecords[0].targetIndex, c.target);
+        EXPECT_EQ(record(0).targetIndex, c.target);
         EXPECT_EQ(standin::randDraws(), c.pickDraw >= 0 ? 3u : 2u);
     }
 }
@@ -344,7 +345,7 @@ TEST_F(Counters, ReplayTurnsTheRecordIntoTheMonstersAction) {
         a.targetType = kAllHeroes;
         a.targetIndex = 1;
         m->turnCounter = 5;
-        CounterRecord& r = state().counterRecords[2];
+        CounterRecord& r = record(2);
         r.kind = c.kind;
         r.basicId = c.basicId;
         r.skillId = 30;
@@ -441,24 +442,24 @@ TEST_F(Counters, TheMessageAnnouncesTheMonsterAndTheTriggerSwitch) {
     EXPECT_EQ(std::vector<std::string>(w().trace.begin(), w().trace.begin() + 2), announced);
     EXPECT_EQ(traced("flash "), 1u);
     EXPECT_EQ(monster(1)->flashFrames, 60);
-    ASSERT_FALSE(mod().messageLog.pageLines.empty());
-    EXPECT_EQ(mod().messageLog.pageLines.back(), "Monster 5 counter attack triggered by Blade!");
+    ASSERT_FALSE(mod().carried.messageLog.pageLines.empty());
+    EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 5 counter attack triggered by Blade!");
     // A trigger switch without a name record shows an empty name.
     heroActs(1, kItemKind, 0, 0, kOneMonster, 2);
-    EXPECT_EQ(mod().messageLog.pageLines.back(), "Monster 7 counter attack triggered by !");
+    EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 7 counter attack triggered by !");
 }
 
 TEST_F(Counters, TheSilenceSwitchStoresTheCounterWithoutMessageOrHold) {
     addCounterRow(5, kNext, kPhysical, 100, kSkillKind, 0, 40);
     startBattle();
     switchRef(kSilenceSwitch) = 1;
-    const int32_t lines = mod().messageLog.linesWritten;
+    const int32_t lines = mod().carried.messageLog.linesWritten;
     w().trace.clear();
     heroActs(1, kBasic, 0, 0, kOneMonster, 1);
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{1});
     EXPECT_EQ(traced("sound"), 0u);
     EXPECT_EQ(traced("flash "), 0u);
-    EXPECT_EQ(mod().messageLog.linesWritten, lines);
+    EXPECT_EQ(mod().carried.messageLog.linesWritten, lines);
     EXPECT_EQ(state().counterMessageHold, 0);
     onFrame(kBattleScene);
     EXPECT_EQ(battleScene()->hold, 0);
@@ -549,7 +550,7 @@ TEST_F(Counters, TheBattleStaysHeldWhileAnyOwnerHoldsIt) {
     };
     for (const HoldRuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        mod().battleHold = BattleHoldState{};
+        mod().battle.hold = BattleHoldState{};
         battleScene()->hold = 0;
         for (const Step& s : c.steps) {
             if (s.op == 'h') holdBattle(s.owner);

@@ -167,13 +167,13 @@ TEST_F(Damage, VictoryCheckClearsTheLastActionOnlyWhenNoMonsterIsAlive) {
             monster->battler.visible = c.slots[i].visible;
             conditionCounter(&monster->battler, 1) = c.slots[i].death;
         }
-        mod().lastBattler = &lastHero->battler;
-        mod().lastActionKind = 1;
+        mod().battle.afterAction.lastBattler = &lastHero->battler;
+        mod().battle.afterAction.lastActionKind = 1;
 
         checkMonstersDefeated();
 
-        EXPECT_EQ(mod().lastBattler, c.cleared ? nullptr : &lastHero->battler);
-        EXPECT_EQ(mod().lastActionKind, c.cleared ? -1 : 1);
+        EXPECT_EQ(mod().battle.afterAction.lastBattler, c.cleared ? nullptr : &lastHero->battler);
+        EXPECT_EQ(mod().battle.afterAction.lastActionKind, c.cleared ? -1 : 1);
     }
 }
 
@@ -181,14 +181,14 @@ TEST_F(Damage, KillingTheLastMonsterEndsTheLastAction) {
     standin::setMonsters({1, 1});
     monsterInSlot(0)->battler.hp = 0;
     conditionCounter(&monsterInSlot(0)->battler, 1) = 1;
-    mod().lastBattler = &actor(3)->battler;
-    mod().lastActionKind = 0;
+    mod().battle.afterAction.lastBattler = &actor(3)->battler;
+    mod().battle.afterAction.lastActionKind = 0;
 
     damageMonster(1, 30);
-    EXPECT_EQ(mod().lastActionKind, 0);
+    EXPECT_EQ(mod().battle.afterAction.lastActionKind, 0);
     damageMonster(1, 1000);
-    EXPECT_EQ(mod().lastBattler, nullptr);
-    EXPECT_EQ(mod().lastActionKind, -1);
+    EXPECT_EQ(mod().battle.afterAction.lastBattler, nullptr);
+    EXPECT_EQ(mod().battle.afterAction.lastActionKind, -1);
 }
 
 }  // namespace

@@ -73,14 +73,14 @@ TEST_F(EngineAccess, EveryUseReadsTheReferenceAnew) {
 TEST_F(EngineAccess, ACallbackUsesTheObjectTheEngineNowHolds) {
     w().party->stepCount = 10;
     onInitFinished();
-    EXPECT_EQ(mod().lastStepCount, 10);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 10);
     onExit();
     Party* replacement = static_cast<Party*>(std::calloc(1, sizeof(Party)));
     replacement->stepCount = 77;
     Party* original = w().party;
     w().party = replacement;
     onInitFinished();
-    EXPECT_EQ(mod().lastStepCount, 77);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 77);
     onExit();
     w().party = original;
     std::free(replacement);

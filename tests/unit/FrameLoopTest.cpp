@@ -58,16 +58,16 @@ protected:
     // One call in the scene after the party took a step; what it ran.
     std::string frameRan(int32_t scene) {
         ++w().party->stepCount;
-        Image*& box = mod().messageLog.boxImage;
+        Image*& box = mod().session.messageLog.boxImage;
         if (box != nullptr && box->pixels == nullptr) initImage(box, 320, 240);
         const int boxBefore = standin::imageId(box);
         onFrame(scene);
         std::string ran;
         if (standin::imageId(box) != boxBefore) ran += enter;
         if (box != nullptr && box->pixels == nullptr) ran += battle;
-        if (mod().lastStepCount == w().party->stepCount) ran += map;
+        if (mod().session.steps.lastStepCount == w().party->stepCount) ran += map;
         // Each call starts with the step count caught up.
-        mod().lastStepCount = w().party->stepCount;
+        mod().session.steps.lastStepCount = w().party->stepCount;
         return ran;
     }
 };
@@ -105,11 +105,11 @@ TEST_F(FrameLoop, OnlyPhaseOneForgetsTheLastBattler) {
     for (const auto& c : cases) {
         SCOPED_TRACE("phase " + std::to_string(c.phase));
         w().battleScene->phase = c.phase;
-        mod().lastBattler = &actor(2)->battler;
-        mod().lastActionKind = 1;
+        mod().battle.afterAction.lastBattler = &actor(2)->battler;
+        mod().battle.afterAction.lastActionKind = 1;
         onFrame(kBattleScene);
-        EXPECT_EQ(mod().lastBattler == nullptr, c.cleared);
-        EXPECT_EQ(mod().lastActionKind, c.cleared ? -1 : 1);
+        EXPECT_EQ(mod().battle.afterAction.lastBattler == nullptr, c.cleared);
+        EXPECT_EQ(mod().battle.afterAction.lastActionKind, c.cleared ? -1 : 1);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(FrameLoop, PhaseThreeReleasesTheLogsPixelsOnlyWithVictoryPanels) {
         mod().config.victoryInfo = c.victoryInfo;
         w().battleScene->phase = c.phase;
         onFrame(kBattleScene);  // entering makes the layers
-        const BattleMessageLog& log = mod().messageLog;
+        const MessageLogImages& log = mod().session.messageLog;
         ASSERT_NE(log.textImage, nullptr);
         ASSERT_NE(log.textImage->pixels, nullptr);
         onFrame(kBattleScene);
@@ -141,17 +141,17 @@ TEST_F(FrameLoop, PhaseThreeSkipsLayersNeverMade) {
     mod().config.victoryInfo = 1;
     w().battleScene->phase = 3;
     onFrame(kBattleScene);
-    destroyImage(mod().messageLog.boxImage);
+    destroyImage(mod().session.messageLog.boxImage);
     onFrame(kBattleScene);
-    EXPECT_EQ(mod().messageLog.boxImage, nullptr);
-    EXPECT_EQ(mod().messageLog.textImage->pixels, nullptr);
+    EXPECT_EQ(mod().session.messageLog.boxImage, nullptr);
+    EXPECT_EQ(mod().session.messageLog.textImage->pixels, nullptr);
     EXPECT_TRUE(w().faults.empty());
 }
 
 TEST_F(FrameLoop, StepVariableTakesEachGrownCount) {
     mod().config.stepVariable = 30;
     w().party->stepCount = 10;
-    mod().lastStepCount = 10;
+    mod().session.steps.lastStepCount = 10;
     onFrame(kMapScene);
     onFrame(kMapScene);
     EXPECT_EQ(variableRef(30), 0);  // no step yet
@@ -168,38 +168,38 @@ TEST_F(FrameLoop, StepVariableTakesEachGrownCount) {
 
 TEST_F(FrameLoop, StepsWithoutAStepVariableWriteNoVariable) {
     w().party->stepCount = 1;
-    mod().lastStepCount = 0;
+    mod().session.steps.lastStepCount = 0;
     const int32_t variables = w().gameSystem->variables.size;
     onFrame(kMapScene);
     onFrame(kMapScene);
-    EXPECT_EQ(mod().lastStepCount, 1);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 1);
     EXPECT_EQ(w().gameSystem->variables.size, variables);
     EXPECT_EQ(variableRef(1), 0);
 }
 
 TEST_F(FrameLoop, StepCountFollowsOnlyInMapFrames) {
     w().party->stepCount = 10;
-    mod().lastStepCount = 10;
+    mod().session.steps.lastStepCount = 10;
     onFrame(kMapScene);  // entering
     w().party->stepCount = 12;
     onFrame(kMenuScene);
     onFrame(kMenuScene);
     onFrame(kShopScene);
-    EXPECT_EQ(mod().lastStepCount, 10);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 10);
     onFrame(kMapScene);  // entering again
-    EXPECT_EQ(mod().lastStepCount, 10);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 10);
     onFrame(kMapScene);
-    EXPECT_EQ(mod().lastStepCount, 12);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 12);
 }
 
 TEST_F(FrameLoop, FewerStepsAfterALoadBecomeTheNewBase) {
     w().party->stepCount = 500;
-    mod().lastStepCount = 500;
+    mod().session.steps.lastStepCount = 500;
     onFrame(kMapScene);
     w().party->stepCount = 40;  // a saved game with fewer steps
     onFrame(kMapScene);
-    EXPECT_EQ(mod().lastStepCount, 40);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 40);
     w().party->stepCount = 41;
     onFrame(kMapScene);
-    EXPECT_EQ(mod().lastStepCount, 41);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 41);
 }

@@ -39,23 +39,24 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
     w().party->stepCount = 321;
     itemRecord(5)->price = 77;
     onInitFinished();
-    EXPECT_EQ(mod().lastStepCount, 321);
-    ASSERT_EQ(mod().savedItemPrices.size(), 877u);
-    EXPECT_EQ(mod().savedItemPrices[5], 77);
-    EXPECT_EQ(mod().savedItemPrices[876], 8760);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 321);
+    ASSERT_EQ(mod().session.prices.savedItemPrices.size(), 877u);
+    EXPECT_EQ(mod().session.prices.savedItemPrices[5], 77);
+    EXPECT_EQ(mod().session.prices.savedItemPrices[876], 8760);
 
-    const PersistentImages& im = mod().images;
+    const PersistentImages& im = mod().session.images;
+    const GaugeImages& gauges = mod().session.gauges;
     EXPECT_EQ(im.windowImage->width, 320);
     EXPECT_EQ(im.windowImage->useMask, 1);
     EXPECT_EQ(im.scratchImage->pixels, nullptr);  // the HUD sheet is not in this game folder
     EXPECT_EQ(im.itemInfoImage->palette[4], w().gameSystem->systemGraphic->image->palette[4]);
     EXPECT_EQ(im.leftPortraitImage->width, 48);
-    EXPECT_EQ(im.statusShadowImages[3]->width, 85);
-    EXPECT_EQ(im.hudBarShadowImages[2][1]->height, 3);
-    EXPECT_EQ(im.staggerFrameImages[7]->width, 24);
-    EXPECT_EQ(im.staggerFrameImages[7]->alpha, 0);
-    EXPECT_EQ(im.staggerFillImages[0]->alpha, 0);
-    EXPECT_EQ(im.hudExpFrameImages[0]->alpha, 255);
+    EXPECT_EQ(gauges.statusShadowImages[3]->width, 85);
+    EXPECT_EQ(gauges.hudBarShadowImages[2][1]->height, 3);
+    EXPECT_EQ(gauges.staggerFrameImages[7]->width, 24);
+    EXPECT_EQ(gauges.staggerFrameImages[7]->alpha, 0);
+    EXPECT_EQ(gauges.staggerFillImages[0]->alpha, 0);
+    EXPECT_EQ(gauges.hudExpFrameImages[0]->alpha, 255);
     // 9 single images, 14 per party slot, 2 per monster slot.
     EXPECT_EQ(countLines(w().trace, "image-create"), 9 + 4 * 14 + 8 * 2);
 }
@@ -63,12 +64,12 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
 TEST_F(Lifecycle, ExitDestroysEveryImageWindowLast) {
     onInitFinished();
     const int created = countLines(w().trace, "image-create");
-    const std::string window = "image-destroy image#" + std::to_string(standin::imageId(mod().images.windowImage));
+    const std::string window = "image-destroy image#" + std::to_string(standin::imageId(mod().session.images.windowImage));
     onExit();
     EXPECT_EQ(countLines(w().trace, "image-destroy"), created);
     EXPECT_EQ(w().trace.back(), window);
-    EXPECT_EQ(mod().images.windowImage, nullptr);
-    EXPECT_TRUE(mod().savedItemPrices.empty());
+    EXPECT_EQ(mod().session.images.windowImage, nullptr);
+    EXPECT_TRUE(mod().session.prices.savedItemPrices.empty());
 }
 
 TEST_F(Lifecycle, ExitBeforeInitFinishedDestroysNothing) {
@@ -79,23 +80,23 @@ TEST_F(Lifecycle, ExitBeforeInitFinishedDestroysNothing) {
 TEST_F(Lifecycle, EmptyItemDatabaseGivesOneEntry) {
     w().itemDatabase->list->count = 0;
     onInitFinished();
-    EXPECT_EQ(mod().savedItemPrices.size(), 1u);
+    EXPECT_EQ(mod().session.prices.savedItemPrices.size(), 1u);
 }
 
 TEST_F(Lifecycle, TitleScreenHidesTheHeroInfo) {
-    mod().heroInfoShown = true;
+    mod().heroInfo.heroInfoShown = true;
     onInitTitleScreen();
-    EXPECT_FALSE(mod().heroInfoShown);
+    EXPECT_FALSE(mod().heroInfo.heroInfoShown);
 }
 
 TEST(ModuleLoad, EachLoadStartsFresh) {
     standin::start(".");
     moduleLoad();
-    mod().lastStepCount = 5;
+    mod().session.steps.lastStepCount = 5;
     moduleUnload();
     EXPECT_FALSE(moduleLoaded());
     moduleLoad();
-    EXPECT_EQ(mod().lastStepCount, 0);
+    EXPECT_EQ(mod().session.steps.lastStepCount, 0);
     moduleUnload();
     standin::stop();
 }

@@ -22,7 +22,8 @@ protected:
         c.battleMessageX = 10;
         c.battleMessageY = 20;
     }
-    BattleMessageLog& log() { return mod().messageLog; }
+    BattleMessageLog& log() { return mod().carried.messageLog; }
+    MessageLogImages& layers() { return mod().session.messageLog; }
     std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     // The trace lines that start with the prefix, in order.
     std::vector<std::string> traced(const std::string& prefix) {
@@ -85,13 +86,13 @@ TEST_F(MessageLog, FrameTableOfTheAlphas) {
         config.battleMessageSpeed = c.speed;
         createBattleMessageImages();
         battleMessageAddLine("The thief grabs a Potion!");
-        const std::string box = name(log().boxImage), text = name(log().textImage);
+        const std::string box = name(layers().boxImage), text = name(layers().textImage);
 
         std::vector<WindowFrame> seen;
         for (size_t frame = 0; frame < c.frames.size() + 2; ++frame) {
             w().trace.clear();
             updateBattleMessageWindow();
-            WindowFrame f{log().boxImage->alpha, log().textImage->alpha, -1, -1};
+            WindowFrame f{layers().boxImage->alpha, layers().textImage->alpha, -1, -1};
             for (const std::string& line : traced("screen ")) {
                 const int32_t alpha = std::stoi(line.substr(line.rfind(' ') + 1));
                 if (line.rfind("screen " + box + " 10 20 320x16 ", 0) == 0) f.boxDrawn = alpha;
@@ -105,7 +106,7 @@ TEST_F(MessageLog, FrameTableOfTheAlphas) {
         expected.push_back({0, 0, -1, -1});
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(log().shown, 0);
-        EXPECT_EQ(log().displayStarted, 0);
+        EXPECT_EQ(mod().battle.messageLog.displayStarted, 0);
     }
 }
 
@@ -114,8 +115,8 @@ TEST_F(MessageLog, SpeedZeroNeverFades) {
     createBattleMessageImages();
     battleMessageAddLine("Stays");
     for (int frame = 0; frame < 60; ++frame) updateBattleMessageWindow();
-    EXPECT_EQ(log().boxImage->alpha, 150);
-    EXPECT_EQ(log().textImage->alpha, 255);
+    EXPECT_EQ(layers().boxImage->alpha, 150);
+    EXPECT_EQ(layers().textImage->alpha, 255);
     EXPECT_EQ(log().shown, 1);
     EXPECT_EQ(traced("screen ").size(), 120u);
 }
@@ -128,7 +129,7 @@ TEST_F(MessageLog, FifteenLinesFitOnAPageAndTheSixteenthStartsANewOne) {
     for (int i = 1; i <= 16; ++i) battleMessageAddLine("line " + std::to_string(i));
 
     std::vector<std::string> expected;
-    const std::string text = name(log().textImage);
+    const std::string text = name(layers().textImage);
     for (int i = 1; i <= 15; ++i)
         expected.push_back("text " + text + " 0 " + std::to_string(16 * (i - 1)) + " 0 \"line " + std::to_string(i) +
                            "\"");
@@ -142,7 +143,7 @@ TEST_F(MessageLog, FifteenLinesFitOnAPageAndTheSixteenthStartsANewOne) {
 TEST_F(MessageLog, TheFirstLineAfterLoadGoesBelowTheUnsetOffset) {
     createBattleMessageImages();
     battleMessageAddLine("first");
-    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(log().textImage) + " 0 2 0 \"first\""});
+    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(layers().textImage) + " 0 2 0 \"first\""});
     EXPECT_EQ(log().lineBottom, 16);
     for (int i = 0; i < 14; ++i) battleMessageAddLine("more");
     EXPECT_EQ(log().lineBottom, 240);
@@ -156,35 +157,35 @@ TEST_F(MessageLog, ALineDuringTheFadeGoesBelowAndRestoresFullAlphaOneAfterItStar
     fadeOut();
     battleMessageAddLine("one");
     for (int frame = 0; frame < 4; ++frame) updateBattleMessageWindow();
-    ASSERT_LT(log().textImage->alpha, 255);
-    ASSERT_GT(log().textImage->alpha, 0);
+    ASSERT_LT(layers().textImage->alpha, 255);
+    ASSERT_GT(layers().textImage->alpha, 0);
 
     w().trace.clear();
     battleMessageAddLine("two");
-    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(log().textImage) + " 0 16 0 \"two\""});
-    EXPECT_EQ(log().boxImage->alpha, 150);
-    EXPECT_EQ(log().textImage->alpha, 255);
+    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(layers().textImage) + " 0 16 0 \"two\""});
+    EXPECT_EQ(layers().boxImage->alpha, 150);
+    EXPECT_EQ(layers().textImage->alpha, 255);
     EXPECT_EQ(log().framesSinceLine, 40);
-    EXPECT_EQ(log().displayStarted, 0);
+    EXPECT_EQ(mod().battle.messageLog.displayStarted, 0);
     EXPECT_EQ(log().pageLines, (std::vector<std::string>{"one", "two"}));
 
     fadeOut();
     w().trace.clear();
     battleMessageAddLine("three");
-    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(log().textImage) + " 0 0 0 \"three\""});
+    EXPECT_EQ(traced("text "), std::vector<std::string>{"text " + name(layers().textImage) + " 0 0 0 \"three\""});
     EXPECT_EQ(log().pageLines, std::vector<std::string>{"three"});
 }
 
 TEST_F(MessageLog, TheStealTargetBeingBusyHoldsTheWindowBack) {
     standin::setMonsters({1, 1, 1});
-    mod().steal.lastStealTarget = 2;
+    mod().carried.steal.lastStealTarget = 2;
     createBattleMessageImages();
     battleMessageAddLine("Stolen!");
     monsterInSlot(2)->battler.busy = 1;
     for (int frame = 0; frame < 10; ++frame) updateBattleMessageWindow();
     EXPECT_EQ(traced("screen ").size(), 0u);
     EXPECT_EQ(log().framesSinceLine, 40);
-    EXPECT_EQ(log().displayStarted, 0);
+    EXPECT_EQ(mod().battle.messageLog.displayStarted, 0);
 
     // Once started, the window no longer waits for that monster.
     monsterInSlot(2)->battler.busy = 0;
@@ -201,11 +202,11 @@ TEST_F(MessageLog, AStealTargetWithoutAMonsterDoesNotHoldTheWindow) {
         TearDown();
         SetUp();
         standin::setMonsters({1, 1});
-        mod().steal.lastStealTarget = target;
+        mod().carried.steal.lastStealTarget = target;
         createBattleMessageImages();
         battleMessageAddLine("Hello");
         updateBattleMessageWindow();
-        EXPECT_EQ(log().displayStarted, 1);
+        EXPECT_EQ(mod().battle.messageLog.displayStarted, 1);
         EXPECT_EQ(traced("screen ").size(), 2u);
     }
 }
@@ -218,9 +219,9 @@ TEST_F(MessageLog, DisplayOffWritesTheLinesButDrawsNothing) {
     EXPECT_EQ(traced("text ").size(), 1u);
     EXPECT_EQ(traced("screen ").size(), 0u);
     EXPECT_EQ(log().shown, 1);
-    EXPECT_EQ(log().displayStarted, 1);
+    EXPECT_EQ(mod().battle.messageLog.displayStarted, 1);
     EXPECT_EQ(log().framesSinceLine, 40);
-    EXPECT_EQ(log().textImage->alpha, 255);
+    EXPECT_EQ(layers().textImage->alpha, 255);
 }
 
 TEST_F(MessageLog, LinesWithoutLayersChangeNothing) {
@@ -232,8 +233,8 @@ TEST_F(MessageLog, LinesWithoutLayersChangeNothing) {
 
     createBattleMessageImages();
     battleMessageAddLine("kept");
-    freeImagePixels(log().boxImage);
-    freeImagePixels(log().textImage);
+    freeImagePixels(layers().boxImage);
+    freeImagePixels(layers().textImage);
     const int32_t bottom = log().lineBottom;
     battleMessageAddLine("after the release");
     EXPECT_EQ(log().lineBottom, bottom);
@@ -244,19 +245,19 @@ TEST_F(MessageLog, LinesWithoutLayersChangeNothing) {
 TEST_F(MessageLog, ReleasedLayersAreNotDrawnButStillFade) {
     createBattleMessageImages();
     battleMessageAddLine("fading");
-    freeImagePixels(log().boxImage);
-    freeImagePixels(log().textImage);
+    freeImagePixels(layers().boxImage);
+    freeImagePixels(layers().textImage);
     for (int frame = 0; frame < 6; ++frame) updateBattleMessageWindow();
     EXPECT_EQ(traced("screen ").size(), 0u);
-    EXPECT_EQ(log().boxImage->alpha, 0);
-    EXPECT_EQ(log().textImage->alpha, 0);
+    EXPECT_EQ(layers().boxImage->alpha, 0);
+    EXPECT_EQ(layers().textImage->alpha, 0);
     EXPECT_EQ(log().shown, 0);
 }
 
 TEST_F(MessageLog, EveryBattleStartMakesNewLayersAndExitDestroysThem) {
     createBattleMessageImages();
-    Image* box = log().boxImage;
-    Image* text = log().textImage;
+    Image* box = layers().boxImage;
+    Image* text = layers().textImage;
     ASSERT_NE(box, nullptr);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(box->useMask, 1);
@@ -272,8 +273,8 @@ TEST_F(MessageLog, EveryBattleStartMakesNewLayersAndExitDestroysThem) {
     EXPECT_EQ(traced("image-destroy"), (std::vector<std::string>{"image-destroy " + oldBox, "image-destroy " + oldText}));
 
     exitModule();
-    EXPECT_EQ(log().boxImage, nullptr);
-    EXPECT_EQ(log().textImage, nullptr);
+    EXPECT_EQ(layers().boxImage, nullptr);
+    EXPECT_EQ(layers().textImage, nullptr);
 }
 
 TEST_F(MessageLog, ABattleLeftWhileShownStartsTheNextWithAnEmptyBoxThatFadesAtOnce) {
@@ -281,16 +282,16 @@ TEST_F(MessageLog, ABattleLeftWhileShownStartsTheNextWithAnEmptyBoxThatFadesAtOn
     runFrame(kBattleScene);
     battleMessageAddLine("left behind");
     for (int frame = 0; frame < 11; ++frame) runFrame(kBattleScene);  // fading has begun
-    ASSERT_EQ(log().textImage->alpha, 55);
+    ASSERT_EQ(layers().textImage->alpha, 55);
     runFrame(kMapScene);
 
     runFrame(kBattleScene);  // new layers, the shown flag and the counter are kept
     ASSERT_EQ(log().shown, 1);
-    EXPECT_EQ(log().displayStarted, 0);
+    EXPECT_EQ(mod().battle.messageLog.displayStarted, 0);
     w().trace.clear();
     runFrame(kBattleScene);
-    EXPECT_EQ(log().textImage->alpha, 155);  // the counter is past the hold already
-    EXPECT_EQ(traced("screen " + name(log().boxImage)).size(), 1u);
+    EXPECT_EQ(layers().textImage->alpha, 155);  // the counter is past the hold already
+    EXPECT_EQ(traced("screen " + name(layers().boxImage)).size(), 1u);
 }
 
 }  // namespace

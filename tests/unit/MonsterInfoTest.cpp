@@ -67,8 +67,9 @@ protected:
     }
 
     static BattleScene* scene() { return standin::world().battleScene; }
-    ScanPanelState& scan() { return mod().scan; }
-    BestiaryImages& bestiary() { return mod().bestiary; }
+    ScanImages& scan() { return mod().session.scan; }
+    ScanPanelState& panel() { return mod().battle.scan; }
+    BestiaryImages& bestiary() { return mod().session.bestiary; }
     static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     std::vector<std::string> traced(const std::string& prefix) {
         std::vector<std::string> lines;
@@ -158,8 +159,8 @@ TEST_F(MonsterInfo, ScanFadeAndHoldFrameTable) {
             EXPECT_EQ(scan().scanBoxImage->alpha, e.box);
             EXPECT_EQ(scan().scanMonsterImage->alpha, e.picture);
             EXPECT_EQ(scan().scanTextImage->alpha, e.text);
-            EXPECT_EQ(scan().scanTimer, e.timer);
-            EXPECT_EQ(scan().scanActive != 0, e.active);
+            EXPECT_EQ(panel().scanTimer, e.timer);
+            EXPECT_EQ(panel().scanActive != 0, e.active);
             EXPECT_EQ(scene()->hold != 0, e.held);
             EXPECT_EQ(scene()->scanFlag, e.active ? 0 : 1);
             EXPECT_EQ(traced("sound ").size(), e.soundPlayed ? 1u : 0u);
@@ -204,7 +205,7 @@ TEST_F(MonsterInfo, ScanDrawsItsLayersOnlyWhileTheBattleRuns) {
         updateScanPanel();
         EXPECT_TRUE(traced("screen ").empty());
     }
-    EXPECT_EQ(scan().scanActive, 0);
+    EXPECT_EQ(panel().scanActive, 0);
     EXPECT_EQ(scene()->hold, 0);
 }
 
@@ -513,7 +514,7 @@ TEST_F(ScanInBattle, ASkillOpensThePanelOnItsTargetAndTheKeyClosesIt) {
     EXPECT_EQ(text->alpha, 255);
     standin::holdLogicalKey(5, true);
     for (int frame = 0; frame < 3; ++frame) runFrame(kBattleScene);
-    EXPECT_EQ(scan().scanActive, 0);
+    EXPECT_EQ(panel().scanActive, 0);
     EXPECT_EQ(scene()->hold, 0);
     EXPECT_EQ(traced(kCloseSound).size(), 1u);
 }
@@ -525,7 +526,7 @@ TEST_F(ScanInBattle, ATargetSlotWithoutAMonsterStartsNothing) {
         aim(3, slot);
         w().trace.clear();
         afterBattlerAction(hero(), true);
-        EXPECT_EQ(scan().scanActive, 0);
+        EXPECT_EQ(panel().scanActive, 0);
         EXPECT_EQ(scene()->hold, 0);
         EXPECT_EQ(pagesRendered(), 0u);
     }
@@ -535,7 +536,7 @@ TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     runFrame(kBattleScene);
     aim(4, 0);
     afterBattlerAction(hero(), true);
-    ASSERT_EQ(scan().scanActive, 1);
+    ASSERT_EQ(panel().scanActive, 1);
     const std::vector<const Image*> old = {scan().scanBoxImage, scan().scanMonsterImage, scan().scanTextImage};
     std::vector<std::string> destroyed;
     for (const Image* image : old) destroyed.push_back("image-destroy " + name(image));
@@ -551,7 +552,7 @@ TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     scene()->hold = 0;
     runFrame(kBattleScene);
     for (const std::string& line : destroyed) EXPECT_EQ(traced(line).size(), 1u) << line;
-    EXPECT_EQ(scan().scanActive, 0);
+    EXPECT_EQ(panel().scanActive, 0);
     EXPECT_FALSE(battleHeldBy(BattleHoldOwner::ScanPanel));
     EXPECT_EQ(scan().scanBoxImage->alpha, 0);
     EXPECT_EQ(scan().scanBoxImage->width, 320);
@@ -561,7 +562,7 @@ TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     // A scan in the new battle opens again.
     aim(3, 0);
     afterBattlerAction(hero(), true);
-    EXPECT_EQ(scan().scanActive, 1);
+    EXPECT_EQ(panel().scanActive, 1);
 }
 
 TEST_F(ScanInBattle, TheHoldStaysWhileAnotherOwnerHoldsTheBattle) {
@@ -571,8 +572,8 @@ TEST_F(ScanInBattle, TheHoldStaysWhileAnotherOwnerHoldsTheBattle) {
     holdBattle(BattleHoldOwner::CounterMessage);
 
     standin::holdLogicalKey(5, true);
-    for (int frame = 0; frame < 10 && scan().scanActive; ++frame) updateScanPanel();
-    ASSERT_EQ(scan().scanActive, 0);
+    for (int frame = 0; frame < 10 && panel().scanActive; ++frame) updateScanPanel();
+    ASSERT_EQ(panel().scanActive, 0);
     EXPECT_EQ(scene()->scanFlag, 1);
     EXPECT_EQ(scene()->hold, 1);  // the counter message still holds it
     endBattleHold(BattleHoldOwner::CounterMessage);
@@ -583,7 +584,7 @@ TEST_F(ScanInBattle, TheHoldStaysWhileAnotherOwnerHoldsTheBattle) {
     holdBattle(BattleHoldOwner::CounterMessage);
     endBattleHold(BattleHoldOwner::CounterMessage);
     EXPECT_EQ(scene()->hold, 1);
-    for (int frame = 0; frame < 10 && scan().scanActive; ++frame) updateScanPanel();
+    for (int frame = 0; frame < 10 && panel().scanActive; ++frame) updateScanPanel();
     EXPECT_EQ(scene()->hold, 0);
 }
 

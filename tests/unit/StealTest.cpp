@@ -92,8 +92,8 @@ protected:
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         return lines;
     }
-    const std::vector<std::string>& logLines() { return mod().messageLog.pageLines; }
-    const Ids& stealList(int32_t slot = 0) { return mod().monsterSlotLists.stealLists[slot]; }
+    const std::vector<std::string>& logLines() { return mod().carried.messageLog.pageLines; }
+    const Ids& stealList(int32_t slot = 0) { return mod().battle.slotLists.stealLists[slot]; }
 };
 
 struct PathCase {
@@ -167,8 +167,8 @@ TEST_F(Steal, PathsOfOneAttempt) {
         monsterTemplate(kMonsterTemplate)->goldReward = 50;
         variableRef(4043) = 1000;
         // Two earlier failures add 20 points to every chance rolled below.
-        mod().steal.stealFailCount = 2;
-        mod().steal.lastStealTarget = 5;
+        mod().battle.steal.stealFailCount = 2;
+        mod().carried.steal.lastStealTarget = 5;
         const int32_t goldBefore = party()->gold;
 
         attempt(c.draws);
@@ -179,9 +179,9 @@ TEST_F(Steal, PathsOfOneAttempt) {
         EXPECT_EQ(traced("items "), c.items);
         EXPECT_EQ(party()->gold - goldBefore, c.gold);
         EXPECT_EQ(stealList(), c.listAfter);
-        EXPECT_EQ(mod().steal.stealFailCount, c.failCountAfter);
+        EXPECT_EQ(mod().battle.steal.stealFailCount, c.failCountAfter);
         EXPECT_EQ(variableRef(kStealsVariable), c.stealsAfter);
-        EXPECT_EQ(mod().steal.lastStealTarget, 0);
+        EXPECT_EQ(mod().carried.steal.lastStealTarget, 0);
     }
 }
 
@@ -193,23 +193,23 @@ TEST_F(Steal, FailuresRaiseTheChanceUntilASuccessResetsThem) {
     attempt({0, 20});  // chance 20
     attempt({0, 30});  // 20 + 10
     attempt({0, 40});  // 20 + 20
-    EXPECT_EQ(mod().steal.stealFailCount, 3);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 3);
     // Attempts that cannot roll do not count as failures.
     setRates(kStealAttribute, {0, 50});
     attempt({});
-    EXPECT_EQ(mod().steal.stealFailCount, 3);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 3);
     setRates(kStealAttribute, {20});
     attempt({0, 49});  // 20 + 30
     EXPECT_EQ(logLines().back(), "Hero 1 stole Item 5 (1).");
-    EXPECT_EQ(mod().steal.stealFailCount, 0);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 0);
     attempt({0, 20});
     EXPECT_EQ(logLines().back(), "Hero 1 failed to steal!");
-    EXPECT_EQ(mod().steal.stealFailCount, 1);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 1);
     EXPECT_EQ(variableRef(kStealsVariable), 1);
 
-    mod().steal.stealFailCount = 4;
+    mod().battle.steal.stealFailCount = 4;
     resetBattleState();
-    EXPECT_EQ(mod().steal.stealFailCount, 0);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 0);
 }
 
 // Skill item, the monster's own "!7!" item, then the thief's gear, each
@@ -282,7 +282,7 @@ TEST_F(Steal, NoReplacementItemWhenNoItemHasAPrice) {
 TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
     setRows({{kCommon, 5, 2}});
     setRates(kStealAttribute, {100});
-    mod().steal.lastStealTarget = 6;
+    mod().carried.steal.lastStealTarget = 6;
     struct Case {
         uint8_t targetType;
         int32_t targetIndex;
@@ -293,8 +293,8 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
         w().trace.clear();
         stealFromMonster(hero(1), kStealAttribute);
         EXPECT_TRUE(w().trace.empty());
-        EXPECT_EQ(mod().messageLog.linesWritten, 0);
-        EXPECT_EQ(mod().steal.lastStealTarget, 6);
+        EXPECT_EQ(mod().carried.messageLog.linesWritten, 0);
+        EXPECT_EQ(mod().carried.steal.lastStealTarget, 6);
     }
     // A ninth monster has no steal list: its slot is past the eight.
     standin::setMonsters({1, 1, 1, 1, 1, 1, 1, 1, kMonsterTemplate});
@@ -302,14 +302,14 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
     w().trace.clear();
     stealFromMonster(hero(1), kStealAttribute);
     EXPECT_TRUE(w().trace.empty());
-    EXPECT_EQ(mod().messageLog.linesWritten, 0);
-    EXPECT_EQ(mod().steal.lastStealTarget, 6);
+    EXPECT_EQ(mod().carried.messageLog.linesWritten, 0);
+    EXPECT_EQ(mod().carried.steal.lastStealTarget, 6);
     standin::setMonsters({kMonsterTemplate, 1});
     // All monsters: the target index names the slot.
     aimSkill(hero(1), 4, 1);
     stealFromMonster(hero(1), kStealAttribute);
     EXPECT_EQ(logLines().back(), "Monster 1 has nothing to steal!");
-    EXPECT_EQ(mod().steal.lastStealTarget, 1);
+    EXPECT_EQ(mod().carried.steal.lastStealTarget, 1);
 }
 
 TEST_F(Steal, AMonsterThiefStealsWithoutGear) {
@@ -363,8 +363,8 @@ TEST_F(Steal, AHeroSkillStealsThroughTheActionHooks) {
     EXPECT_EQ(p->inventoryCounts[0], 1);
     EXPECT_EQ(variableRef(kStealsVariable), 1);
     EXPECT_EQ(stealList(1), Ids{1});
-    EXPECT_EQ(mod().steal.stealFailCount, 1);
-    EXPECT_EQ(mod().steal.lastStealTarget, 1);
+    EXPECT_EQ(mod().battle.steal.stealFailCount, 1);
+    EXPECT_EQ(mod().carried.steal.lastStealTarget, 1);
 
     // A failed action steals nothing.
     w().trace.clear();

@@ -1,0 +1,5 @@
+#include "screens/HeroInfo.h"
+
+#include "core/Module.h"
+
+void hideHeroInfo() { mod().heroInfo.heroInfoShown = false; }
