@@ -1,9 +1,12 @@
 #include "core/FrameLoop.h"
 
 #include "battle/BattleFrame.h"
+#include "battle/FieldEffects.h"
 #include "battle/HeroConditions.h"
 #include "core/MapSteps.h"
 #include "core/Module.h"
+#include "core/ShopPrices.h"
+#include "screens/HuntStrip.h"
 #include "screens/MonsterInfo.h"
 
 namespace {
@@ -11,9 +14,12 @@ namespace {
 // ---- the map frame --------------------------------------------------------------
 
 void runMapFrame() {
+    updateHuntStrip();
     drawShownBestiaryPage();
-    advanceStepCount();
+    if (advanceStepCount()) runStepEffects();
 }
+
+void runShopFrame() { updateShopPrices(); }
 
 // The first map frame after another scene sets the float flags of the party's
 // armour.
@@ -67,5 +73,6 @@ void runFrame(int32_t scene) {
         endWithoutWork(kMap);
         return;
     }
-    track(kMap, scene);
+    if (track(kMap, scene)) return;
+    if (scene == kShopScene) runShopFrame();
 }

@@ -3,6 +3,7 @@
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
+#include "screens/HuntStrip.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
@@ -82,6 +83,7 @@ void exitModule() {
     releaseMessageLogImages();
     releaseScanImages();
     releaseBestiaryImages();
+    releaseHuntStripImages();
     releasePersistentImages();
     releaseSavedItemPrices();
 }

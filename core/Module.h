@@ -26,6 +26,7 @@
 #include "engine/Tags.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
+#include "screens/HuntStrip.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
@@ -38,6 +39,7 @@ struct SessionState {
     MessageLogImages messageLog;
     ScanImages scan;
     BestiaryImages bestiary;
+    HuntStripImages huntStrip;
 };
 
 // One battle: made anew at every battle start (battle/BattleSetup.cpp).

@@ -824,6 +824,8 @@ VESKAR_FIELD(ShopScene, buyWindow, 0x1c);
 VESKAR_FIELD(ShopScene, sellWindow, 0x20);
 VESKAR_FIELD(ShopScene, goods, 0x40);
 VESKAR_SIZE(ShopScene, 0x44);
+// The shop's sub-states the module acts on.
+enum ShopSubState : uint8_t { kShopTopMenu = 0, kShopBuyScreen = 1, kShopSellScreen = 4 };
 
 struct StatusWindowState {
     uint8_t unused00[0x08];
