@@ -33,7 +33,7 @@ void windowBox(benchmark::State& state) {
     const int32_t height = static_cast<int32_t>(state.range(2));
     for (auto _ : state) {
         Draw(width, height, 0, 0, 1);
-        benchmark::DoNotOptimize(mod().session.images.windowImage->pixels);
+        benchmark::DoNotOptimize(drawingImages().windowImage->pixels);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(width) * height);

@@ -217,7 +217,7 @@ void windowBox(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         drawWindowBox(width, height, 0, 0, 1);
-        benchmark::DoNotOptimize(mod().session.images.windowImage->pixels);
+        benchmark::DoNotOptimize(drawingImages().windowImage->pixels);
         benchmark::ClobberMemory();
     }
     const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());

@@ -3,11 +3,11 @@
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
-#include "screens/HuntStrip.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
+#include "screens/HuntStrip.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
@@ -20,48 +20,52 @@ Image* makeSystemPaletteImage(int32_t width, int32_t height) {
     return image;
 }
 
-void makePersistentImages() {
+void makeScratchImages() {
     PersistentImages& im = mod().session.images;
-    im.windowImage = makeMaskedImage(320, 240, 255);
     im.scratchImage = makeMaskedImage(0, 0, 255);
     im.poseScratchImage = makeMaskedImage(0, 0, 255);
-    im.mirrorScratchImage = makeMaskedImage(0, 0, 255);
+}
+
+void makeItemScreenImages() {
+    PersistentImages& im = mod().session.images;
     im.itemCompareImage = makeSystemPaletteImage(320, 240);
     im.itemInfoImage = makeSystemPaletteImage(320, 240);
     im.itemHintImage = makeSystemPaletteImage(320, 240);
     im.leftPortraitImage = makeMaskedImage(48, 48, 255);
     im.rightPortraitImage = makeMaskedImage(48, 48, 255);
-    loadImage(im.scratchImage, "Picture/MonsterHudOther.png", false, true);
 }
 
-// The window image goes last.
-void releasePersistentImages() {
+void loadHudSheet() { loadImage(mod().session.images.scratchImage, "Picture/MonsterHudOther.png", false, true); }
+
+void releaseScratchImages() {
     PersistentImages& im = mod().session.images;
     destroyImage(im.scratchImage);
     destroyImage(im.poseScratchImage);
-    destroyImage(im.mirrorScratchImage);
+}
+
+void releaseItemScreenImages() {
+    PersistentImages& im = mod().session.images;
     destroyImage(im.itemInfoImage);
     destroyImage(im.itemHintImage);
     destroyImage(im.itemCompareImage);
     destroyImage(im.leftPortraitImage);
     destroyImage(im.rightPortraitImage);
-    destroyImage(im.windowImage);
 }
 }  // namespace
 
 ModuleState& mod() { return *gModule; }
 bool moduleLoaded() { return gModule != nullptr; }
-HostObjects& hostObjects() { return gModule->host; }
 
 void moduleLoad() {
     if (gModule != nullptr) return;
+    openEngine();
     gModule = new ModuleState();
-    gModule->host = takeHostObjects();
 }
 
 void moduleUnload() {
     delete gModule;
     gModule = nullptr;
+    closeEngine();
 }
 
 std::string heroBackgroundOf(int32_t heroId) {
@@ -72,7 +76,11 @@ std::string heroBackgroundOf(int32_t heroId) {
 void initFinished() {
     takeStepCount();
     saveItemPrices();
-    makePersistentImages();
+    makeWindowImage();
+    makeScratchImages();
+    makeMirrorScratchImage();
+    makeItemScreenImages();
+    loadHudSheet();
     makeGaugeImages();
 }
 
@@ -83,7 +91,10 @@ void exitModule() {
     releaseMessageLogImages();
     releaseScanImages();
     releaseBestiaryImages();
+    releaseScratchImages();
+    releaseMirrorScratchImage();
     releaseHuntStripImages();
-    releasePersistentImages();
+    releaseItemScreenImages();
+    releaseWindowImage();
     releaseSavedItemPrices();
 }

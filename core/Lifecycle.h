@@ -40,12 +40,11 @@ struct PictureNames {
 std::string heroBackgroundOf(int32_t heroId);
 
 // The shared images made by onInitFinished and destroyed by onExit: the
-// window image, the scratch images and the layers of the item screens.
+// scratch images and the layers of the item screens. The window image and
+// the mirror's scratch belong to the drawing helpers (engine/Drawing.h).
 struct PersistentImages {
-    Image* windowImage = nullptr;
     Image* scratchImage = nullptr;  // holds the HUD sheet after onInitFinished
     Image* poseScratchImage = nullptr;
-    Image* mirrorScratchImage = nullptr;
     Image* itemCompareImage = nullptr;
     Image* itemInfoImage = nullptr;
     Image* itemHintImage = nullptr;

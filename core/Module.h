@@ -22,8 +22,6 @@
 #include "core/Lifecycle.h"
 #include "core/MapSteps.h"
 #include "core/ShopPrices.h"
-#include "engine/Host.h"
-#include "engine/Tags.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
@@ -69,11 +67,6 @@ struct CarriedState {
 };
 
 struct ModuleState {
-    HostObjects host{};
-    int32_t dummyVariable = 0;
-    uint8_t dummySwitch = 0;
-    TagLookupState tags;
-
     // From load to unload.
     Configuration config;
     PluginSounds sounds;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -94,6 +93,13 @@ void drawFrame(Image* window, int32_t x, int32_t y, const Image* block, int32_t 
 
 }  // namespace
 
+DrawingImages& drawingImages() { return engineState().drawing; }
+
+void makeWindowImage() { drawingImages().windowImage = makeMaskedImage(320, 240, 255); }
+void makeMirrorScratchImage() { drawingImages().mirrorScratchImage = makeMaskedImage(0, 0, 255); }
+void releaseMirrorScratchImage() { destroyImage(drawingImages().mirrorScratchImage); }
+void releaseWindowImage() { destroyImage(drawingImages().windowImage); }
+
 Image* makeMaskedImage(int32_t width, int32_t height) {
     Image* image = width > 0 ? createSizedImage(width, height) : createImage();
     if (image != nullptr) image->useMask = 1;
@@ -118,7 +124,7 @@ void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32
 // engine's block copies (one per tile, per frame piece and, stretched, per
 // pixel), which cost a call into the engine each.
 void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t withFrame) {
-    Image* window = mod().session.images.windowImage;
+    Image* window = drawingImages().windowImage;
     const SystemGraphic* graphic = systemGraphic();
     if (!imageUsable(window) || graphic == nullptr || !imageUsable(graphic->image)) return;
     const Image* parts = graphic->image;
@@ -145,7 +151,7 @@ void drawPartyFace(Image* image, int32_t partySlot) {
 }
 
 void mirrorImageHorizontally(Image* image) {
-    Image* scratch = mod().session.images.mirrorScratchImage;
+    Image* scratch = drawingImages().mirrorScratchImage;
     if (!imageUsable(image) || scratch == nullptr) return;
     const int32_t width = image->width;
     const int32_t height = image->height;

@@ -8,6 +8,19 @@
 
 #include "engine/Records.h"
 
+// The drawing helpers' images: the shared 320x240 window image that
+// drawWindowBox draws into, and the scratch image of the mirror. Made by
+// onInitFinished, destroyed by onExit (the window image last of all images).
+struct DrawingImages {
+    Image* windowImage = nullptr;
+    Image* mirrorScratchImage = nullptr;
+};
+DrawingImages& drawingImages();
+void makeWindowImage();
+void makeMirrorScratchImage();
+void releaseMirrorScratchImage();
+void releaseWindowImage();
+
 // A new image whose colour index 0 is transparent: width x height, or empty
 // (no pixels) for a width of 0; with the alpha given, or the alpha a new image
 // starts with.

@@ -6,9 +6,24 @@
 #include <cstring>
 #include <string>
 
+#include "engine/Drawing.h"
 #include "engine/Host.h"
+#include "engine/Tags.h"
 
-HostObjects& hostObjects();
+// What the engine layer keeps from the module's load to its unload: the
+// references to the engine's objects, taken at load, the drawing helpers'
+// images and the results of the last equipped-tag lookup.
+struct EngineState {
+    HostObjects host{};
+    DrawingImages drawing;
+    TagLookupState tags;
+};
+
+// The load step opens the engine layer, the unload step closes it.
+void openEngine();
+void closeEngine();
+EngineState& engineState();
+inline HostObjects& hostObjects() { return engineState().host; }
 
 // Every accessor reads the engine's reference anew.
 inline GameSystem* gameSystem() { return *hostObjects().gameSystem; }

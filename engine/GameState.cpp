@@ -1,22 +1,26 @@
 // Game variables and switches, and the party, battler and map queries.
-#include "core/Module.h"
 #include "engine/Engine.h"
 
-int32_t& variableRef(int32_t id) {
-    if (id < 1) {
-        mod().dummyVariable = 0;
-        return mod().dummyVariable;
-    }
-    return arrayEntry(gameSystem()->variables, id);
+namespace {
+EngineState* gEngine = nullptr;
+}  // namespace
+
+void openEngine() {
+    if (gEngine != nullptr) return;
+    gEngine = new EngineState();
+    gEngine->host = takeHostObjects();
 }
 
-uint8_t& switchRef(int32_t id) {
-    if (id < 1) {
-        mod().dummySwitch = 0;
-        return mod().dummySwitch;
-    }
-    return arrayEntry(gameSystem()->switches, id);
+void closeEngine() {
+    delete gEngine;
+    gEngine = nullptr;
 }
+
+EngineState& engineState() { return *gEngine; }
+
+// An id below 1 reads 0 and loses its write, as for every engine array.
+int32_t& variableRef(int32_t id) { return arrayEntry(gameSystem()->variables, id); }
+uint8_t& switchRef(int32_t id) { return arrayEntry(gameSystem()->switches, id); }
 
 int32_t findMapTreeIndex(int32_t mapId) {
     const MapTree* tree = mapTree();

@@ -3,7 +3,6 @@
 // falls back as an unexpected rank byte does.
 #include "engine/RankRates.h"
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -42,10 +41,10 @@ int32_t monsterAttributeRate(int32_t monsterId, int32_t attributeId) {
     return rateForRank(monster->attributeRanks, attributeId, attribute->rates, kUnexpectedAttributeRate);
 }
 
-int32_t attributeRankColor(int32_t monsterId, int32_t attributeId) {
+int32_t attributeRankColor(int32_t monsterId, int32_t attributeId, bool resistColours) {
     MonsterTemplate* monster = monsterTemplate(monsterId);
     if (monster == nullptr || attributeRecord(attributeId) == nullptr) return kPlainColor;
-    if (attributeId > monster->attributeRanks.size || !cfg().resistTextColor) return kPlainColor;
+    if (attributeId > monster->attributeRanks.size || !resistColours) return kPlainColor;
     return colorForRank(monster->attributeRanks, attributeId);
 }
 
@@ -56,7 +55,7 @@ int32_t monsterConditionRate(int32_t monsterId, int32_t conditionId) {
     return rateForRank(monster->conditionRanks, conditionId, condition->rates, kUnexpectedConditionRate);
 }
 
-// Condition colours do not depend on resistTextColor.
+// Condition colours do not depend on the resist colours.
 int32_t conditionRankColor(int32_t monsterId, int32_t conditionId) {
     MonsterTemplate* monster = monsterTemplate(monsterId);
     if (monster == nullptr || conditionRecord(conditionId) == nullptr) return kPlainColor;

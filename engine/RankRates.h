@@ -6,6 +6,7 @@
 
 // The monster is named by its database id, not by its battle slot.
 int32_t monsterAttributeRate(int32_t monsterId, int32_t attributeId);
-int32_t attributeRankColor(int32_t monsterId, int32_t attributeId);
+// Attribute colours show only with resistColours set (the resistTextColor key).
+int32_t attributeRankColor(int32_t monsterId, int32_t attributeId, bool resistColours);
 int32_t monsterConditionRate(int32_t monsterId, int32_t conditionId);
 int32_t conditionRankColor(int32_t monsterId, int32_t conditionId);

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -24,7 +23,7 @@ int32_t firstTaggedInSet(const DArray<uint8_t>& set, std::string_view tag, NameT
 
 }  // namespace
 
-const std::vector<int32_t>& equippedAttributeTags() { return mod().tags.equippedAttributeTags; }
+const std::vector<int32_t>& equippedAttributeTags() { return engineState().tags.equippedAttributeTags; }
 
 bool nameContainsTag(std::string_view name, std::string_view tag) {
     return !tag.empty() && name.find(tag) != std::string_view::npos;
@@ -82,7 +81,7 @@ int32_t findMonsterAttributeTag(int32_t monsterId, std::string_view tag) {
 // Every slot is looked at, also after a match, so the list always holds five
 // results for the caller that reads them next.
 int32_t findEquippedAttributeTag(int32_t actorId, std::string_view tag) {
-    std::vector<int32_t>& perSlot = mod().tags.equippedAttributeTags;
+    std::vector<int32_t>& perSlot = engineState().tags.equippedAttributeTags;
     perSlot.clear();
     int32_t result = 0;
     for (int32_t slot = 0; slot < kEquipmentSlots; ++slot) {

@@ -10,6 +10,7 @@
 
 #include "core/Lifecycle.h"
 #include "core/Module.h"
+#include "engine/Drawing.h"
 #include "engine/Host.h"
 #include "standin/StandIn.h"
 
@@ -567,10 +568,11 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(integer("scenes.inMap", [](ModuleState& m) { return m.scenes.inMap; }));
         e.push_back(integerList("savedItemPrices",
                                 [](ModuleState& m) -> const std::vector<int32_t>& { return m.session.prices.savedItemPrices; }));
-        e.push_back(imageOne("windowImage", &PI::windowImage));
+        e.push_back(image("images.windowImage", [](ModuleState&) { return drawingImages().windowImage; }));
         e.push_back(imageOne("scratchImage", &PI::scratchImage));
         e.push_back(imageOne("poseScratchImage", &PI::poseScratchImage));
-        e.push_back(imageOne("mirrorScratchImage", &PI::mirrorScratchImage));
+        e.push_back(
+            image("images.mirrorScratchImage", [](ModuleState&) { return drawingImages().mirrorScratchImage; }));
         e.push_back(imageOne("itemCompareImage", &PI::itemCompareImage));
         e.push_back(imageOne("itemInfoImage", &PI::itemInfoImage));
         e.push_back(imageOne("itemHintImage", &PI::itemHintImage));

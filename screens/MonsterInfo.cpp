@@ -164,7 +164,7 @@ void drawMonsterPage(Image* layer, int32_t monsterId, const MonsterTemplate& rec
     for (int32_t k = 0; k < static_cast<int32_t>(kGridAttributes.size()); ++k) {
         const int32_t id = kGridAttributes[k];
         const int32_t x = 112 + 51 * (k % 4), y = 24 * (k / 4);
-        const int32_t colour = attributeRankColor(monsterId, id);
+        const int32_t colour = attributeRankColor(monsterId, id, cfg().resistTextColor != 0);
         drawText(layer, x, y, attributeName(id), colour);
         drawText(layer, x + 13, y + 12, number(monsterAttributeRate(monsterId, id)) + "%", colour);
     }

@@ -33,7 +33,7 @@ protected:
         ModuleTest::SetUp();
         initFinished();
     }
-    Image* window() { return mod().session.images.windowImage; }
+    Image* window() { return drawingImages().windowImage; }
     Image* parts() { return w().gameSystem->systemGraphic->image; }
     void setTiled(bool tiled) { w().gameSystem->systemGraphic->tiledBackground = tiled ? 1 : 0; }
 
@@ -153,8 +153,8 @@ TEST_F(Drawing, StretchedBackgroundRepeatsEachCellColumnWidthOver32Times) {
 TEST_F(Drawing, TiledBackgroundCutsTheLastColumnAndRow) {
     // The shared window is 320 wide; a wider one shows the eleventh column of
     // a 330-wide box.
-    destroyImage(mod().session.images.windowImage);
-    mod().session.images.windowImage = createSizedImage(340, 50);
+    destroyImage(drawingImages().windowImage);
+    drawingImages().windowImage = createSizedImage(340, 50);
     setTiled(true);
     const auto map = sourceMap([] { drawWindowBox(330, 40, 0, 5, 0); });
     int tileColumns = 0;
@@ -291,7 +291,7 @@ TEST_F(Drawing, MirrorSwapsColumnsAndLeavesWithMaskOnAndFullAlpha) {
         EXPECT_EQ(image->palette[7], 0xabcdu + 7);
         EXPECT_EQ(image->alpha, 255);
         EXPECT_EQ(image->useMask, 1);
-        EXPECT_EQ(image->tone->red, mod().session.images.mirrorScratchImage->tone->red);
+        EXPECT_EQ(image->tone->red, drawingImages().mirrorScratchImage->tone->red);
         destroyImage(image);
     }
 }
@@ -316,12 +316,12 @@ TEST_F(ModuleTest, DrawingOnMissingOrEmptyImagesDoesNothing) {
     EXPECT_EQ(empty->pixels, nullptr);
     drawPartyFace(nullptr, 0);
     drawPartyFace(empty, 0);
-    freeImagePixels(mod().session.images.windowImage);
+    freeImagePixels(drawingImages().windowImage);
     drawWindowBox(40, 40, 0, 0, 1);
     freeImagePixels(w().gameSystem->systemGraphic->image);
-    initImage(mod().session.images.windowImage, 320, 240);
+    initImage(drawingImages().windowImage, 320, 240);
     drawWindowBox(40, 40, 0, 0, 1);
-    EXPECT_EQ(std::count(mod().session.images.windowImage->pixels, mod().session.images.windowImage->pixels + 320 * 240, 0), 320 * 240);
+    EXPECT_EQ(std::count(drawingImages().windowImage->pixels, drawingImages().windowImage->pixels + 320 * 240, 0), 320 * 240);
     EXPECT_TRUE(w().faults.empty());
     destroyImage(empty);
     destroyImage(image);

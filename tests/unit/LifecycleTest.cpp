@@ -46,8 +46,8 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
 
     const PersistentImages& im = mod().session.images;
     const GaugeImages& gauges = mod().session.gauges;
-    EXPECT_EQ(im.windowImage->width, 320);
-    EXPECT_EQ(im.windowImage->useMask, 1);
+    EXPECT_EQ(drawingImages().windowImage->width, 320);
+    EXPECT_EQ(drawingImages().windowImage->useMask, 1);
     EXPECT_EQ(im.scratchImage->pixels, nullptr);  // the HUD sheet is not in this game folder
     EXPECT_EQ(im.itemInfoImage->palette[4], w().gameSystem->systemGraphic->image->palette[4]);
     EXPECT_EQ(im.leftPortraitImage->width, 48);
@@ -64,11 +64,11 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
 TEST_F(Lifecycle, ExitDestroysEveryImageWindowLast) {
     onInitFinished();
     const int created = countLines(w().trace, "image-create");
-    const std::string window = "image-destroy image#" + std::to_string(standin::imageId(mod().session.images.windowImage));
+    const std::string window = "image-destroy image#" + std::to_string(standin::imageId(drawingImages().windowImage));
     onExit();
     EXPECT_EQ(countLines(w().trace, "image-destroy"), created);
     EXPECT_EQ(w().trace.back(), window);
-    EXPECT_EQ(mod().session.images.windowImage, nullptr);
+    EXPECT_EQ(drawingImages().windowImage, nullptr);
     EXPECT_TRUE(mod().session.prices.savedItemPrices.empty());
 }
 

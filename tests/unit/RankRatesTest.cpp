@@ -39,10 +39,10 @@ TEST_F(RankRates, RankSelectsTheRateAndTheColour) {
         EXPECT_EQ(monsterAttributeRate(3, 4), c.attributeRate) << int(c.rank);
         EXPECT_EQ(monsterConditionRate(3, 4), c.conditionRate) << int(c.rank);
         setResistTextColor(true);
-        EXPECT_EQ(attributeRankColor(3, 4), c.attributeColorOn) << int(c.rank);
+        EXPECT_EQ(attributeRankColor(3, 4, cfg().resistTextColor != 0), c.attributeColorOn) << int(c.rank);
         EXPECT_EQ(conditionRankColor(3, 4), c.conditionColor) << int(c.rank);
         setResistTextColor(false);
-        EXPECT_EQ(attributeRankColor(3, 4), 0) << int(c.rank);
+        EXPECT_EQ(attributeRankColor(3, 4, cfg().resistTextColor != 0), 0) << int(c.rank);
         EXPECT_EQ(conditionRankColor(3, 4), c.conditionColor) << int(c.rank);
     }
 }
@@ -54,7 +54,7 @@ TEST_F(RankRates, IdPastTheRankArrayTakesRateCAndNeverGrowsTheArray) {
     attributeRecord(11)->rates[2] = 77;
     EXPECT_EQ(monsterAttributeRate(3, 4), 90);
     EXPECT_EQ(monsterAttributeRate(3, 11), 77);
-    EXPECT_EQ(attributeRankColor(3, 11), 0);
+    EXPECT_EQ(attributeRankColor(3, 11, cfg().resistTextColor != 0), 0);
     EXPECT_EQ(monsterConditionRate(3, 4), 55);
     EXPECT_EQ(conditionRankColor(3, 4), 0);
     EXPECT_EQ(monster()->attributeRanks.size, 3);
@@ -63,7 +63,7 @@ TEST_F(RankRates, IdPastTheRankArrayTakesRateCAndNeverGrowsTheArray) {
     // An id within the array but rank A reads the stored byte.
     monster()->attributeRanks.entries[2] = 0;
     EXPECT_EQ(monsterAttributeRate(3, 3), 300);
-    EXPECT_EQ(attributeRankColor(3, 3), 11);
+    EXPECT_EQ(attributeRankColor(3, 3, cfg().resistTextColor != 0), 11);
 }
 
 TEST_F(RankRates, MissingRecordsFallBackAsAnUnexpectedRank) {
@@ -74,13 +74,13 @@ TEST_F(RankRates, MissingRecordsFallBackAsAnUnexpectedRank) {
     standin::setArraySize<uint8_t>(monster()->conditionRanks, 60, 0);
     for (int32_t monsterId : {0, -2, 11}) {
         EXPECT_EQ(monsterAttributeRate(monsterId, 4), 100) << monsterId;
-        EXPECT_EQ(attributeRankColor(monsterId, 4), 0) << monsterId;
+        EXPECT_EQ(attributeRankColor(monsterId, 4, cfg().resistTextColor != 0), 0) << monsterId;
         EXPECT_EQ(monsterConditionRate(monsterId, 4), 50) << monsterId;
         EXPECT_EQ(conditionRankColor(monsterId, 4), 0) << monsterId;
     }
     for (int32_t attributeId : {0, -1, 120}) {
         EXPECT_EQ(monsterAttributeRate(3, attributeId), 100) << attributeId;
-        EXPECT_EQ(attributeRankColor(3, attributeId), 0) << attributeId;
+        EXPECT_EQ(attributeRankColor(3, attributeId, cfg().resistTextColor != 0), 0) << attributeId;
     }
     for (int32_t conditionId : {0, -1, 45}) {
         EXPECT_EQ(monsterConditionRate(3, conditionId), 50) << conditionId;

@@ -16,7 +16,7 @@ inline int32_t stretchedCellByBlocks(int32_t i, int32_t extent) {
 }
 
 inline void drawWindowBoxByBlocks(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t withFrame) {
-    Image* window = mod().session.images.windowImage;
+    Image* window = drawingImages().windowImage;
     const SystemGraphic* graphic = systemGraphic();
     if (!imageUsable(window) || graphic == nullptr || !imageUsable(graphic->image)) return;
     const Image* parts = graphic->image;
