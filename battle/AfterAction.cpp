@@ -1,6 +1,7 @@
 #include "battle/AfterAction.h"
 
 #include "battle/BeforeAction.h"
+#include "battle/RecordPatch.h"
 #include "battle/Counters.h"
 #include "battle/Steal.h"
 #include "core/Module.h"
@@ -35,18 +36,6 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
     if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
 }
 
-void restoreAfterAction() {
-    ActionDbPatch& p = mod().battle.patch;
-    if (p.itemRestorePending) {
-        restoreItemRecovery();
-        p.itemRestorePending = false;
-    }
-    if (p.skillRestorePending) {
-        restoreSkillFields();
-        p.skillRestorePending = false;
-    }
-}
-
 }  // namespace
 
 void forgetLastAction() {
@@ -76,11 +65,7 @@ void applySkillAftereffects(Battler* battler) {
         for (int32_t k = 1; k <= skill->attributeSet.size; ++k)
             if (arrayPeek(skill->attributeSet, k) != 0) runSkillAttributeSteps(battler, a, k);
     }
-    ActionDbPatch& p = mod().battle.patch;
-    if (p.skillRestorePending) {
-        restoreSkillFields();
-        p.skillRestorePending = false;
-    }
+    restoreSkillFields();
 }
 
 void applyBattleItemEffect(Battler* battler) {
@@ -113,7 +98,8 @@ void afterBattlerAction(Battler* battler, bool success) {
             finishCounterAction(battler);
         else
             rollCounterAttacks(battler);
-        restoreAfterAction();
+        restoreItemRecovery();
+        restoreSkillFields();
         // A hero: the equipment effects after its action go here.
         // A monster with a running chain skill: the chain continuation goes here.
     }

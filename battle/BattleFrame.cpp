@@ -2,7 +2,7 @@
 
 #include "battle/AfterAction.h"
 #include "battle/BattleSetup.h"
-#include "battle/BeforeAction.h"
+#include "battle/RecordPatch.h"
 #include "battle/Counters.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle/AfterAction.h"
-#include "battle/BeforeAction.h"
+#include "battle/RecordPatch.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"

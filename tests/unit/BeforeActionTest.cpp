@@ -198,6 +198,25 @@ TEST_F(BeforeActionHook, TwoChangesOfOneSkillInOneActionRestoreTheValuesFromBefo
     EXPECT_EQ(skill->savedField48, 6);
 }
 
+// A save marks its record pending; the write-back clears the mark, and a
+// second write-back leaves a later edit of the record alone.
+TEST_F(BeforeActionHook, ASaveMarksItsRecordAndAWriteBackRunsOnce) {
+    ItemRecord* item = itemRecord(20);
+    item->recovery[0] = 30;
+    saveItemRecovery(20);
+    EXPECT_TRUE(patch().itemRestorePending);
+    item->recovery[0] = 90;
+    restoreItemRecovery();
+    EXPECT_EQ(item->recovery[0], 30);
+    EXPECT_FALSE(patch().itemRestorePending);
+    item->recovery[0] = 55;
+    restoreItemRecovery();
+    writeBackPendingPatches();
+    EXPECT_EQ(item->recovery[0], 55);
+    saveItemRecovery(0);  // no record: nothing saved, nothing marked
+    EXPECT_FALSE(patch().itemRestorePending);
+}
+
 TEST_F(BeforeActionHook, ARestoreGoesIntoTheRecordTheValuesCameFrom) {
     SkillRecord* saved = skillRecord(10);
     SkillRecord* other = skillRecord(11);
@@ -282,7 +301,7 @@ protected:
     // A "!24!"-style change: the "@" attribute swapped for the scratch
     // attribute, and the animations changed.
     void changeMainHand(int32_t heroId) {
-        saveWeaponFieldsA(kWeapon, heroId);
+        saveWeaponFields(Hand::Main, kWeapon, heroId);
         arrayEntry<uint8_t>(weapon()->attributeSet, kStyle) = 0;
         arrayEntry<uint8_t>(weapon()->attributeSet, 118) = 1;
         weapon()->animation = 77;
@@ -330,7 +349,7 @@ TEST_F(WeaponPatch, ASecondHandWithoutStyleAttributeRestoresCleanlyAndGrowsItsSe
     ItemRecord* second = itemRecord(42);
     standin::setArraySize<uint8_t>(second->attributeSet, 10, 0);
     second->animation = 5;
-    saveWeaponFieldsB(42, 1);
+    saveWeaponFields(Hand::Second, 42, 1);
     second->animation = 6;
     patch().offhandRestorePending = true;
     writeBackPendingPatches();
@@ -345,14 +364,15 @@ TEST_F(WeaponPatch, ANewAttackWritesBackTheChangeStillPendingForThatHand) {
     hero(1)->busy = 1;
     ItemRecord* next = itemRecord(41);
     next->animation = 4;
-    saveWeaponFieldsA(41, 2);
+    saveWeaponFields(Hand::Main, 41, 2);
     EXPECT_EQ(weapon()->animation, 3);
     EXPECT_EQ(entry(1)->animation, 9);
     EXPECT_TRUE(held(kStyle));
-    EXPECT_FALSE(patch().weaponRestorePending);
+    // The new save is the change now pending.
+    EXPECT_TRUE(patch().weaponRestorePending);
     EXPECT_EQ(patch().savedWeaponItemIds[0], 41);
 
     // An empty hand saves nothing.
-    saveWeaponFieldsA(0, 2);
+    saveWeaponFields(Hand::Main, 0, 2);
     EXPECT_EQ(patch().savedWeaponItemIds[0], 41);
 }
