@@ -51,7 +51,7 @@ void resetLastHeroAction() {
 }
 
 int32_t monsterTargetSlot(const BattleAction& action) {
-    if (action.targetType != 3 && action.targetType != 4) return -1;
+    if (!targetsMonsters(action)) return -1;
     return monsterInSlot(action.targetIndex) != nullptr ? action.targetIndex : -1;
 }
 
@@ -71,13 +71,12 @@ void applySkillAftereffects(Battler* battler) {
 void applyBattleItemEffect(Battler* battler) {
     const BattleAction& a = *battler->action;
     const ItemRecord* item = itemRecord(a.itemId);
-    if (item == nullptr || item->type != 9) return;
+    if (item == nullptr || item->type != kItemSpecial) return;
     for (int32_t k = 1; k <= item->attributeSet.size; ++k) {
         if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
         // A monster has no equipment to boost the item.
         mod().battle.afterAction.equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
         // The item's effect on every present party member (a whole-party item
-        // with target type 2) or on the target hero (target type 1) goes here.
     }
 }
 
@@ -90,9 +89,9 @@ void afterBattlerAction(Battler* battler, bool success) {
         last.lastActionKind = a.kind;
         if (!isMonster(battler)) keepLastHeroAction(a);
         // Status ward, for every action, goes here.
-        if (a.kind == 1)
+        if (a.kind == kActionSkill)
             applySkillAftereffects(battler);
-        else if (a.kind == 3)
+        else if (a.kind == kActionItem)
             applyBattleItemEffect(battler);
         if (isMonster(battler))
             finishCounterAction(battler);

@@ -11,7 +11,7 @@ namespace {
 
 // Only one hero's action runs at a time: every other hero stops being busy.
 void clearOtherHeroesBusy(const Battler* battler) {
-    for (int32_t heroId = 1; heroId <= 12; ++heroId) {
+    for (int32_t heroId = 1; heroId <= kHeroIds; ++heroId) {
         if (heroId == battler->id) continue;
         if (Hero* hero = actor(heroId)) hero->battler.busy = 0;
     }
@@ -48,7 +48,7 @@ void runMonsterSteps(Battler* monster) {
 void rememberTarget(const BattleAction& action) {
     LastTargetCarried& last = mod().carried.beforeAction;
     last.lastTargetType = action.targetType;
-    if (action.targetType == 1 || action.targetType == 3) last.lastTargetIndex = action.targetIndex;
+    if (targetsOne(action.targetType)) last.lastTargetIndex = action.targetIndex;
 }
 
 }  // namespace
@@ -94,25 +94,25 @@ void exportBattleActionVars(Battler* battler) {
 
     // A single target whose slot holds no battler of that side is no target:
     // both of its numbers stay -1.
-    if (a.targetType == 3 || a.targetType == 4) {
+    if (targetsMonsters(a)) {
         switchRef(v.monsterTargetSwitch) = 1;
-        if (a.targetType == 3) {
+        if (a.targetType == kTargetOneMonster) {
             if (const Monster* target = monsterInSlot(a.targetIndex)) {
                 variableRef(v.target) = target->templateId;
                 variableRef(v.targetSlot) = a.targetIndex;
             }
         }
-    } else if (a.targetType == 1) {
+    } else if (a.targetType == kTargetOneHero) {
         if (const Hero* target = partyMember(a.targetIndex)) {
             variableRef(v.target) = target->battler.id;
             variableRef(v.targetSlot) = a.targetIndex;
         }
     }
 
-    if (a.kind == 0)
+    if (a.kind == kActionBasic)
         variableRef(v.basicId) = a.basicId;
-    else if (a.kind == 1)
+    else if (a.kind == kActionSkill)
         variableRef(v.skillId) = a.skillId;
-    else if (a.kind == 3)
+    else if (a.kind == kActionItem)
         variableRef(v.itemId) = a.itemId;
 }

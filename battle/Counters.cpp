@@ -10,15 +10,12 @@
 
 namespace {
 
-constexpr int32_t kFullGauge = 300000;
-constexpr int32_t kDeathCondition = 1;
-
 CounterBattle& counters() { return mod().battle.counters; }
 CounterRecord& counterRecord(int32_t slot) { return mod().carried.counters.counterRecords[slot]; }
 
 // A monster slot of this battle; its slot lists mean something only then.
 Monster* counterMonster(int32_t slot) {
-    if (slot < 0 || slot > 7) return nullptr;
+    if (slot < 0 || slot >= kMonsterSlots) return nullptr;
     return monsterInSlot(slot);
 }
 
@@ -59,7 +56,7 @@ bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
     const Configuration& c = cfg();
     if (trigger == c.counterHealSwitch && setMarks(skill.attributeSet, c.healAttributeId)) return true;
     if (trigger == c.counterBoonSwitch) return setMarksAny(skill.conditionSet, c.boonList);
-    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathCondition) && skill.counterTest6c != 0)
+    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathConditionId) && skill.counterTest6c != 0)
         return true;
     return trigger == c.counterResistSwitch && skill.counterTest64 != 0;
 }
@@ -69,14 +66,14 @@ bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
 bool actionTriggers(int32_t trigger, const BattleAction& a) {
     if (trigger < 1) return false;
     const Configuration& c = cfg();
-    if (a.kind == 0 && a.basicId == 0) return trigger == c.counterPhysicalSwitch;
-    if (a.kind == 3) return trigger == c.counterItemSwitch;
-    if (a.kind != 1) return false;
+    if (a.kind == kActionBasic && a.basicId == kBasicAttack) return trigger == c.counterPhysicalSwitch;
+    if (a.kind == kActionItem) return trigger == c.counterItemSwitch;
+    if (a.kind != kActionSkill) return false;
     if (trigger == c.counterSkillSwitch) return true;
     const SkillRecord* skill = skillRecord(a.skillId);
     if (skill == nullptr) return false;
-    if (a.targetType == 3 || a.targetType == 4) return skillOnMonstersTriggers(trigger, *skill);
-    if (a.targetType == 1 || a.targetType == 2) return skillOnHeroesTriggers(trigger, *skill);
+    if (targetsMonsters(a)) return skillOnMonstersTriggers(trigger, *skill);
+    if (targetsHeroes(a)) return skillOnHeroesTriggers(trigger, *skill);
     return false;
 }
 
@@ -94,13 +91,9 @@ int32_t counterTarget(int32_t timing, const Battler& actor, int32_t slot, int32_
     if (timing == c.counterReturnNextSwitch || timing == c.counterReturnImmediateSwitch)
         return partySlotOfActor(actor.id);
     if (timing == c.counterSelfNextSwitch || timing == c.counterSelfImmediateSwitch) return slot;
-    switch (actor.action->targetType) {
-        case 1:
-        case 2: return pickRandomLivingHero();
-        case 3:
-        case 4: return pickRandomVisibleMonster();
-        default: return current;
-    }
+    if (targetsHeroes(*actor.action)) return pickRandomLivingHero();
+    if (targetsMonsters(*actor.action)) return pickRandomVisibleMonster();
+    return current;
 }
 
 void announceCounter(Monster& monster, const MonsterAction& row) {
@@ -127,19 +120,19 @@ bool mayCounter(int32_t slot) {
 // leave it as it is.
 uint8_t targetTypeOfScope(int32_t scope, uint8_t current) {
     switch (scope) {
-        case 0: return 1;
-        case 1: return 2;
-        case 2:
-        case 3: return 3;
-        case 4: return 4;
+        case kScopeOneEnemy: return kTargetOneHero;
+        case kScopeAllEnemies: return kTargetAllHeroes;
+        case kScopeSelf:
+        case kScopeOneAlly: return kTargetOneMonster;
+        case kScopeAllAllies: return kTargetAllMonsters;
         default: return current;
     }
 }
 
 // Whether an index names a battler of the side a target type aims at.
 bool indexNamesSide(uint8_t targetType, int32_t index) {
-    if (targetType == 1 || targetType == 2) return partyMember(index) != nullptr;
-    if (targetType == 3 || targetType == 4) return counterMonster(index) != nullptr;
+    if (targetType == kTargetOneHero || targetType == kTargetAllHeroes) return partyMember(index) != nullptr;
+    if (targetType == kTargetOneMonster || targetType == kTargetAllMonsters) return counterMonster(index) != nullptr;
     return false;
 }
 
@@ -151,15 +144,15 @@ void rollCounterAttacks(Battler* hero) {
     const int32_t chance = chanceVariable >= 1 ? variableRef(chanceVariable) : 0;
     if (platformRand() % 100 >= chance) return;
     switch (hero->action->targetType) {
-        case 3: {
+        case kTargetOneMonster: {
             const int32_t slot = hero->action->targetIndex;
             if (mayCounter(slot)) triggerCounterAttack(hero, slot);
             break;
         }
-        case 1:
-        case 2:
-        case 4:
-            for (int32_t slot = 0; slot < 8; ++slot)
+        case kTargetOneHero:
+        case kTargetAllHeroes:
+        case kTargetAllMonsters:
+            for (int32_t slot = 0; slot < kMonsterSlots; ++slot)
                 if (mayCounter(slot)) triggerCounterAttack(hero, slot);
             break;
         default: break;
@@ -182,16 +175,16 @@ void triggerCounterAttack(Battler* actor, int32_t monsterSlot) {
     cs.counterPending[monsterSlot] = 1;
     CounterRecord& record = counterRecord(monsterSlot);
     record.kind = row->kind;
-    if (row->kind == 0)
+    if (row->kind == kActionBasic)
         record.basicId = row->basicId;
-    else if (row->kind == 1)
+    else if (row->kind == kActionSkill)
         record.skillId = row->skillId;
-    else if (row->kind == 2)
+    else if (row->kind == kActionTransform)
         record.transformId = row->transformId;
 
     if (isImmediateCounter(row->switchOnId)) {
         if (!gaugeSaved) cs.counterSavedAtb[monsterSlot] = monster->battler.atb;
-        monster->battler.atb = kFullGauge;
+        monster->battler.atb = kFullAtb;
     } else if (!gaugeSaved) {
         cs.counterSavedAtb[monsterSlot] = -1;
     }
@@ -212,9 +205,9 @@ int32_t selectCounterAction(int32_t monsterSlot) {
 
 int32_t pickRandomLivingHero() {
     std::vector<int32_t> candidates;
-    for (int32_t slot = 0; slot < 4; ++slot) {
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
-        if (hero != nullptr && arrayPeek(hero->battler.conditions, kDeathCondition) == 0) candidates.push_back(slot);
+        if (hero != nullptr && arrayPeek(hero->battler.conditions, kDeathConditionId) == 0) candidates.push_back(slot);
     }
     if (candidates.empty()) return -1;
     return candidates[platformRand() % static_cast<int32_t>(candidates.size())];
@@ -222,9 +215,9 @@ int32_t pickRandomLivingHero() {
 
 int32_t pickRandomVisibleMonster() {
     std::vector<int32_t> candidates;
-    for (int32_t slot = 0; slot < 8; ++slot) {
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
         const Monster* monster = counterMonster(slot);
-        if (monster != nullptr && arrayPeek(monster->battler.conditions, kDeathCondition) == 0 &&
+        if (monster != nullptr && arrayPeek(monster->battler.conditions, kDeathConditionId) == 0 &&
             monster->battler.visible != 0)
             candidates.push_back(slot);
     }
@@ -235,18 +228,18 @@ int32_t pickRandomVisibleMonster() {
 void replayCounterRecord(Battler* monster) {
     if (monster == nullptr || monster->action == nullptr) return;
     const int32_t slot = monster->id - 1;
-    if (slot < 0 || slot > 7 || counters().counterPending[slot] == 0) return;
+    if (slot < 0 || slot >= kMonsterSlots || counters().counterPending[slot] == 0) return;
     const CounterRecord& c = counterRecord(slot);
     BattleAction& a = *monster->action;
     --monster->turnCounter;
     a.kind = c.kind;
-    if (c.kind == 0) {
+    if (c.kind == kActionBasic) {
         a.basicId = c.basicId;
-        a.targetType = 1;
-    } else if (c.kind == 1) {
+        a.targetType = kTargetOneHero;
+    } else if (c.kind == kActionSkill) {
         a.skillId = c.skillId;
         if (const SkillRecord* skill = skillRecord(c.skillId)) a.targetType = targetTypeOfScope(skill->scope, a.targetType);
-    } else if (c.kind == 2) {
+    } else if (c.kind == kActionTransform) {
         a.transformId = c.transformId;
     }
     // A stored target that is no battler of the side the action now aims at
@@ -258,7 +251,7 @@ void finishCounterAction(Battler* monster) {
     if (monster == nullptr) return;
     const int32_t slot = monster->id - 1;
     CounterBattle& cs = counters();
-    if (slot < 0 || slot > 7 || cs.counterPending[slot] == 0) return;
+    if (slot < 0 || slot >= kMonsterSlots || cs.counterPending[slot] == 0) return;
     if (cs.counterSavedAtb[slot] != -1) {
         monster->atb = cs.counterSavedAtb[slot];
         cs.counterSavedAtb[slot] = -1;

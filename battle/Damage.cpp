@@ -19,7 +19,7 @@ int32_t hpAfter(int32_t hp, int32_t damage) {
 }
 
 bool monsterAlive(Monster* monster) {
-    return monster != nullptr && monster->battler.hp > 0 && conditionCounter(&monster->battler, 1) == 0;
+    return monster != nullptr && monster->battler.hp > 0 && conditionCounter(&monster->battler, kDeathConditionId) == 0;
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ void damageHero(int32_t actorId, int32_t damage) {
     popupNumber(&battler, damage, cfg().hpDamageColor);
     if (battler.hp > 0) return;
     battler.hp = 0;
-    conditionCounter(&battler, 1) = 1;
+    conditionCounter(&battler, kDeathConditionId) = 1;
     if (mod().scenes.inBattle) {
-        battler.pose = 7;
+        battler.pose = kPoseDead;
         battler.atb = 0;
     }
 }
@@ -60,7 +60,7 @@ void killMonster(int32_t slot) {
 
 void checkMonstersDefeated() {
     // A hidden monster with HP still counts as alive.
-    for (int32_t slot = 0; slot < 8; ++slot)
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot)
         if (monsterAlive(monsterInSlot(slot))) return;
     forgetLastAction();
 }

@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr int32_t kHeroIds = 12;
 // Equipment slots that the float condition marks: shield, armour, helmet,
 // accessory (the weapon is left alone).
-constexpr int32_t kFirstArmourSlot = 1, kEquipmentSlots = 5;
+constexpr int32_t kFirstArmourSlot = 1;
 
 HeroConditionState& state() { return mod().carried.heroConditions; }
 

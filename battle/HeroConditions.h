@@ -12,7 +12,7 @@
 struct KnockOutState {
     // Entry 0: a knock-out action runs. Entry a (hero id 1..12): hero a is
     // knocked out once it stands idle at home.
-    std::array<uint8_t, 13> pendingKnockOut{};
+    std::array<uint8_t, kHeroIds + 1> pendingKnockOut{};
     // Per party slot: the member shows float poses.
     std::array<uint8_t, kPartySlots> heroFloating{};
 };
@@ -30,7 +30,7 @@ struct HeroConditionState {
     KnockOutState knockOut;
     SavedMaxModifiers savedMax;
     // By hero id - 1: turns started while holding quick.
-    std::array<int32_t, 12> actorQuickTurns{};
+    std::array<int32_t, kHeroIds> actorQuickTurns{};
 };
 
 // ---- battle set-up ----------------------------------------------------------

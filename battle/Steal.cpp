@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t kGoldScaleVariable = 4043;  // per mille, shared with morph
-constexpr int32_t kEquipmentSlots = 5;
 
 enum class StealKind { None, Common, Rare, Money };
 

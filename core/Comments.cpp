@@ -39,7 +39,7 @@ std::string textParam(Parameters parsed, int32_t index) {
 
 // The battle monster of a 1-based monster number, or none.
 Monster* monsterOfNumber(int32_t number) {
-    if (number < 1 || number > 8) return nullptr;
+    if (number < 1 || number > kMonsterSlots) return nullptr;
     return monsterInSlot(number - 1);
 }
 
@@ -69,14 +69,14 @@ bool eventOnRowFrom(int64_t x, int32_t y) {
 }
 
 // variable first + slot := value of the slot, for every slot holding a monster.
-void writePerMonsterSlot(int32_t first, const std::array<int32_t, 8>& values) {
-    for (int32_t slot = 0; slot < 8; ++slot) {
+void writePerMonsterSlot(int32_t first, const std::array<int32_t, kMonsterSlots>& values) {
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
         if (first > std::numeric_limits<int32_t>::max() - slot) return;
         if (monsterInSlot(slot) != nullptr) variableRef(first + slot) = values[slot];
     }
 }
 
-void writeOneMonsterSlot(int32_t variable, int32_t number, const std::array<int32_t, 8>& values) {
+void writeOneMonsterSlot(int32_t variable, int32_t number, const std::array<int32_t, kMonsterSlots>& values) {
     if (monsterOfNumber(number) != nullptr) variableRef(variable) = values[number - 1];
 }
 

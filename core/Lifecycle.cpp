@@ -69,7 +69,7 @@ void moduleUnload() {
 }
 
 std::string heroBackgroundOf(int32_t heroId) {
-    if (heroId < 1 || heroId > 12) return {};
+    if (heroId < 1 || heroId > kHeroIds) return {};
     return mod().pictures.heroBackground[heroId - 1];
 }
 

@@ -30,7 +30,7 @@ struct PictureNames {
     std::string battleMessageBoxPicture = "Picture/Black.png";
     std::string whitePicture = "Picture/White.png";
     // By hero id 1..12 (entry id - 1).
-    std::array<std::string, 12> heroBackground{
+    std::array<std::string, kHeroIds> heroBackground{
         "Picture/BG_Blood.png",  "Picture/BG_Blue.png",       "Picture/BG_Yellow.png", "Picture/BG_Green.png",
         "Picture/BG_Turquoise.png", "Picture/BG_Pink.png",    "Picture/BG_Orange.png", "Picture/BG_Chartreuse.png",
         "Picture/BG_Shadow.png", "Picture/BG_Cyan.png",       "Picture/BG_Purple.png", "Picture/BG_Red.png"};

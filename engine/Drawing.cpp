@@ -140,7 +140,7 @@ void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t 
 
 void drawPartyFace(Image* image, int32_t partySlot) {
     const Party* members = party();
-    if (!imageUsable(image) || members == nullptr || partySlot < 0 || partySlot > 3) return;
+    if (!imageUsable(image) || members == nullptr || partySlot < 0 || partySlot >= kPartySlots) return;
     const Image* face = members->faceImages[partySlot];
     if (!imageUsable(face)) return;
     setImagePalette(image, face->palette);

@@ -51,7 +51,7 @@ int32_t eventIdAt(int32_t x, int32_t y) {
 }
 
 int32_t partySlotOfActor(int32_t heroId) {
-    for (int32_t slot = 0; slot < 4; ++slot) {
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         if (hero != nullptr && hero->battler.id == heroId) return slot;
     }
@@ -60,15 +60,15 @@ int32_t partySlotOfActor(int32_t heroId) {
 
 int32_t partyMemberCount() {
     int32_t count = 0;
-    for (int32_t slot = 0; slot < 4; ++slot) count += partyMember(slot) != nullptr ? 1 : 0;
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) count += partyMember(slot) != nullptr ? 1 : 0;
     return count;
 }
 
 int32_t countDeadPartyMembers() {
     int32_t count = 0;
-    for (int32_t slot = 0; slot < 4; ++slot) {
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         Hero* hero = partyMember(slot);
-        if (hero != nullptr && conditionCounter(&hero->battler, 1) > 0) ++count;
+        if (hero != nullptr && conditionCounter(&hero->battler, kDeathConditionId) > 0) ++count;
     }
     return count;
 }
@@ -94,7 +94,7 @@ bool canAct(const Battler& battler) {
     for (int32_t k = 1; k <= battler.conditions.size; ++k) {
         if (battler.conditions.entries[k - 1] == 0) continue;
         const ConditionRecord* condition = conditionRecord(k);
-        if (condition != nullptr && condition->restriction == 1) return false;
+        if (condition != nullptr && condition->restriction == kRestrictionNoAction) return false;
     }
     return true;
 }
@@ -117,7 +117,7 @@ int32_t monsterHpPercent(int32_t monsterSlot) {
 
 int32_t partyAverageMaxHp() {
     int32_t sum = 0;
-    for (int32_t slot = 0; slot < 4; ++slot) {
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         if (const Hero* hero = partyMember(slot)) sum += battlerMaxHp(&hero->battler);
     }
     const int32_t members = party()->memberCount;
@@ -150,11 +150,11 @@ bool monsterCanAct(int32_t monsterSlot) {
 
 bool targetAlive(int32_t targetType, int32_t index) {
     if (index < 0) return false;
-    if (targetType == 3) {
+    if (targetType == kTargetOneMonster) {
         const Monster* monster = monsterInSlot(index);
         return monster != nullptr && monster->battler.hp > 0;
     }
-    if (targetType == 1) {
+    if (targetType == kTargetOneHero) {
         const Hero* hero = partyMember(index);
         return hero != nullptr && hero->battler.hp > 0;
     }

@@ -164,10 +164,14 @@ inline bool targetsMonsters(const BattleAction& action) {
 inline bool targetsHeroes(const BattleAction& action) {
     return action.targetType == kTargetOneHero || action.targetType == kTargetAllHeroes;
 }
+// A target type that names one battler by its slot.
+inline bool targetsOne(uint8_t targetType) { return targetType == kTargetOneHero || targetType == kTargetOneMonster; }
 
 // Slots of a battle: four party slots, eight monster slots.
 constexpr int32_t kPartySlots = 4;
 constexpr int32_t kMonsterSlots = 8;
+// The heroes the module knows have ids 1 to 12.
+constexpr int32_t kHeroIds = 12;
 // Condition 1 is death; an action gauge is full at this value.
 constexpr int32_t kDeathConditionId = 1;
 constexpr int32_t kFullAtb = 300000;
@@ -189,7 +193,7 @@ struct Battler {
     int32_t atb;                // +0x44 300000 is full
     uint8_t facing;             // +0x48
     uint8_t unused49[0x07];
-    int32_t pose;               // +0x50 heroes: 7 dead
+    int32_t pose;               // +0x50 heroes: kPoseDead
     int32_t x;                  // +0x54
     int32_t y;                  // +0x58
     int32_t homeX;              // +0x5c
@@ -222,6 +226,9 @@ VESKAR_FIELD(Battler, flashFrames, 0x98);
 VESKAR_FIELD(Battler, turnCounter, 0xb0);
 VESKAR_FIELD(Battler, busy, 0xb8);
 VESKAR_SIZE(Battler, 0xbc);
+
+// The battle pose of a dead hero.
+constexpr int32_t kPoseDead = 7;
 
 struct Hero {
     Battler battler;            // +0x00
@@ -263,6 +270,9 @@ VESKAR_FIELD(Hero, launchReset, 0x2f4);
 VESKAR_FIELD(Hero, equipmentWrite334, 0x334);
 VESKAR_FIELD(Hero, equipmentWrite338, 0x338);
 VESKAR_SIZE(Hero, 0x33c);
+
+// Hero.equipment: weapon, shield, armour, helmet, accessory.
+constexpr int32_t kEquipmentSlots = 5;
 
 struct Monster {
     Battler battler;    // +0x00
@@ -358,6 +368,9 @@ VESKAR_FIELD(ItemRecord, classEquipable, 0xb0);
 VESKAR_FIELD(ItemRecord, conditionMode, 0xbc);
 VESKAR_SIZE(ItemRecord, 0xc0);
 
+// ItemRecord.type of an item used for its attributes in battle.
+constexpr int32_t kItemSpecial = 9;
+
 // A weapon's per-hero entry (records of ItemRecord.weaponHeroEntries).
 struct WeaponHeroEntry {
     void* classPointer;  // +0x00
@@ -412,6 +425,15 @@ VESKAR_FIELD(SkillRecord, counterTest64, 0x64);
 VESKAR_FIELD(SkillRecord, counterTest6c, 0x6c);
 VESKAR_SIZE(SkillRecord, 0x70);
 
+// SkillRecord.scope.
+enum SkillScope : int32_t {
+    kScopeOneEnemy = 0,
+    kScopeAllEnemies = 1,
+    kScopeSelf = 2,
+    kScopeOneAlly = 3,
+    kScopeAllAllies = 4,
+};
+
 struct ConditionRecord {
     void* classPointer;   // +0x00
     int32_t id;           // +0x04
@@ -461,6 +483,9 @@ VESKAR_FIELD(ConditionRecord, factor7c, 0x7c);
 VESKAR_FIELD(ConditionRecord, drainTransfer, 0x88);
 VESKAR_FIELD(ConditionRecord, tagFlag8c, 0x8c);
 VESKAR_SIZE(ConditionRecord, 0x90);
+
+// ConditionRecord.restriction of a condition whose holder cannot act.
+constexpr uint8_t kRestrictionNoAction = 1;
 
 struct AttributeRecord {
     void* classPointer;  // +0x00

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kEquipmentSlots = 5;
-
 // First id k of a 1-based byte set whose byte is non-zero and whose record's
 // name contains the tag. Ids that name no record are skipped.
 template <class NameTest>

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int32_t kCell = 48;
 constexpr int32_t kStripWidth = 3 * kCell;
-constexpr int32_t kDeadPose = 7;
 const std::string kFloatTemplate = "BattleCharSet/Float_Template.png";
 
 // Pose p of an animation set, in the order of its pose list.
@@ -101,5 +100,5 @@ void knockOutAndResetPoses(int32_t actorId) {
     if (hero == nullptr) return;
     for (int32_t pose = 0; pose < kBattlePoses; ++pose) loadBattlePose(actorId, actorId, pose);
     knockOut(hero->battler);
-    hero->battler.pose = kDeadPose;
+    hero->battler.pose = kPoseDead;
 }
