@@ -156,6 +156,13 @@ TEST_F(HeroConditions, QuickExpiryCoversEveryHeroAndALimitOfZero) {
     runHeroLoop();
     EXPECT_EQ(counter(2, kQuick), 0);
     EXPECT_EQ(state().actorQuickTurns[1], 0);
+
+    // A hero id past 12 has no quick count.
+    Battler* thirteenth = &standin::addHero(13)->battler;
+    conditionCounter(thirteenth, kQuick) = 1;
+    const auto before = state().actorQuickTurns;
+    beforeBattlerAction(thirteenth, true);
+    EXPECT_EQ(state().actorQuickTurns, before);
 }
 
 // Bubble on a hero at 50/80: the maximum doubles on every frame, the HP
