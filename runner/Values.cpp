@@ -605,6 +605,19 @@ const std::vector<ModuleEntry>& moduleEntries() {
         // Per monster slot: the battle frame's records, read by event comments.
         e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.battle.trackers.monsterLastHp); }));
         e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.battle.trackers.monsterHpDamage); }));
+        e.push_back(integerList("monsterTrackedMaxHp",
+                                [](ModuleState& m) { return listOf(m.battle.monsterConditions.monsterTrackedMaxHp); }));
+        // The battle frame's trackers and the conditions on the party.
+        e.push_back(integerList("heroTrackedHp", [](ModuleState& m) { return listOf(m.battle.trackers.heroTrackedHp); }));
+        e.push_back(integerList("heroTrackedMp", [](ModuleState& m) { return listOf(m.battle.trackers.heroTrackedMp); }));
+        e.push_back(
+            integerList("battlerDownFlags", [](ModuleState& m) { return listOf(m.battle.trackers.battlerDownFlags); }));
+        e.push_back(integerList("pendingKnockOut",
+                                [](ModuleState& m) { return listOf(m.carried.heroConditions.knockOut.pendingKnockOut); }));
+        e.push_back(integerList("heroFloating",
+                                [](ModuleState& m) { return listOf(m.carried.heroConditions.knockOut.heroFloating); }));
+        e.push_back(integerList("actorQuickTurns",
+                                [](ModuleState& m) { return listOf(m.carried.heroConditions.actorQuickTurns); }));
         e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
         // The battle message log.
         e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.carried.messageLog.lineBottom; }));
