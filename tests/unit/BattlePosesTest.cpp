@@ -188,7 +188,7 @@ TEST_F(BattlePoses, AKnockOutPutsTheOwnPosesBackAndLeavesOnlyDeath) {
     conditionCounter(b, 44) = 3;
     knockOutAndResetPoses(kHero);
     EXPECT_EQ(b->hp, 0);
-    EXPECT_EQ(b->pose, 7);
+    EXPECT_EQ(b->pose, kPoseDead);
     EXPECT_EQ(conditionCounter(b, kDeathConditionId), 1);
     EXPECT_EQ(conditionCounter(b, 2), 0);
     EXPECT_EQ(conditionCounter(b, 44), 0);

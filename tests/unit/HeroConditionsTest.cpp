@@ -266,9 +266,9 @@ TEST_F(HeroConditions, TheCurseStaysWithTheSmallestCounter) {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        for (int32_t slot = 0; slot < 4; ++slot) counter(slot + 1, kCurse) = c.counters[slot];
+        for (int32_t slot = 0; slot < kPartySlots; ++slot) counter(slot + 1, kCurse) = c.counters[slot];
         resolveCurse();
-        for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(counter(slot + 1, kCurse), c.after[slot]) << slot;
+        for (int32_t slot = 0; slot < kPartySlots; ++slot) EXPECT_EQ(counter(slot + 1, kCurse), c.after[slot]) << slot;
     }
     // An empty slot takes no part.
     standin::setParty({1, 0, 3});
@@ -307,7 +307,7 @@ TEST_F(HeroConditions, AMarkedHeroIsKnockedOutOnceIdleAtHome) {
     EXPECT_EQ(b->hp, 0);
     EXPECT_EQ(counter(2, kDeathConditionId), 1);
     EXPECT_EQ(counter(2, 7), 0);
-    EXPECT_EQ(b->pose, 7);
+    EXPECT_EQ(b->pose, kPoseDead);
     EXPECT_EQ(k.pendingKnockOut[2], 0);
 }
 
