@@ -54,11 +54,10 @@ std::vector<int32_t>& listOf(MonsterSlotLists& lists, SlotList which, int32_t sl
 // first key it equals. Engine switch ids start at 1, so a key below 1 (a
 // missing key) marks no row.
 void fileActionRows(MonsterSlotLists& lists, int32_t slot, const MonsterTemplate& monster) {
-    const HostList* actions = monster.actions;
-    const int32_t count = listCount(actions);
+    const int32_t count = listCount(monster.actions);
     const std::array<RowKey, 12> keys = rowKeys();
-    for (int32_t row = 0; row < count; ++row) {
-        const auto* action = static_cast<const MonsterAction*>(actions->list->records[row]);
+    for (int32_t row = 1; row <= count; ++row) {
+        const MonsterAction* action = monsterActionRow(&monster, row);
         if (action == nullptr || action->switchOnFlag == 0) continue;
         for (const RowKey& key : keys) {
             if (key.switchId < 1 || action->switchOnId != key.switchId) continue;

@@ -21,9 +21,7 @@ Monster* counterMonster(int32_t slot) {
 
 // Row n (1-based) of the action list of the slot's monster, or none.
 const MonsterAction* counterRow(int32_t slot, int32_t n) {
-    const MonsterTemplate* monster = counterMonster(slot) != nullptr ? templateOfSlot(slot) : nullptr;
-    if (monster == nullptr || n < 1 || n > listCount(monster->actions)) return nullptr;
-    return static_cast<const MonsterAction*>(monster->actions->list->records[n - 1]);
+    return monsterActionRow(counterMonster(slot) != nullptr ? templateOfSlot(slot) : nullptr, n);
 }
 
 // Whether a skill's attribute or condition set holds an id; an id below 1

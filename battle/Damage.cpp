@@ -1,22 +1,13 @@
 #include "battle/Damage.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "battle/AfterAction.h"
 #include "core/Module.h"
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 
 namespace {
-
-// HP minus damage, held inside the 32-bit range so that no damage from data
-// or configuration overflows.
-int32_t hpAfter(int32_t hp, int32_t damage) {
-    const int64_t value = static_cast<int64_t>(hp) - damage;
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 bool monsterAlive(Monster* monster) {
     return monster != nullptr && monster->battler.hp > 0 && conditionCounter(&monster->battler, kDeathConditionId) == 0;
@@ -28,7 +19,7 @@ void damageHero(int32_t actorId, int32_t damage) {
     Hero* hero = actor(actorId);
     if (hero == nullptr) return;
     Battler& battler = hero->battler;
-    battler.hp = hpAfter(battler.hp, damage);
+    battler.hp = saturated(int64_t{battler.hp} - damage);
     popupNumber(&battler, damage, cfg().hpDamageColor);
     if (battler.hp > 0) return;
     battler.hp = 0;
@@ -42,7 +33,7 @@ void damageHero(int32_t actorId, int32_t damage) {
 void damageMonster(int32_t slot, int32_t damage) {
     Monster* monster = monsterInSlot(slot);
     if (monster == nullptr) return;
-    monster->battler.hp = hpAfter(monster->battler.hp, damage);
+    monster->battler.hp = saturated(int64_t{monster->battler.hp} - damage);
     popupNumber(&monster->battler, damage, cfg().hpDamageColor);
     if (monster->battler.hp <= 0) killMonster(slot);
 }

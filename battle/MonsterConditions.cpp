@@ -4,6 +4,7 @@
 
 #include "battle/Damage.h"
 #include "battle/FrameTrackers.h"
+#include "core/GameNumbers.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"

@@ -8,10 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/GameNumbers.h"
 #include "engine/Records.h"
-
-// Per mille scale of the monsters' HP; it also caps their HP in battle.
-inline constexpr int32_t kMonsterHpScaleVariable = 4036;
 
 struct MonsterConditionState {
     // Per monster slot: the HP cap; -1 for a slot empty at the battle start.

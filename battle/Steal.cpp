@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/AfterAction.h"
+#include "core/GameNumbers.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
@@ -14,15 +15,8 @@
 
 namespace {
 
-constexpr int32_t kGoldScaleVariable = 4043;  // per mille, shared with morph
 
 enum class StealKind { None, Common, Rare, Money };
-
-// The row of a steal entry: entry id - 1 of the monster's action list.
-const MonsterAction* stealRow(const MonsterTemplate* monster, int32_t entryId) {
-    if (monster == nullptr || entryId < 1 || entryId > listCount(monster->actions)) return nullptr;
-    return static_cast<const MonsterAction*>(monster->actions->list->records[entryId - 1]);
-}
 
 // The first of common, rare and money whose switch the row turns ON. A key
 // below 1 marks no row, as at battle start.
@@ -132,7 +126,7 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
     bool fits = false;
     std::optional<size_t> forced;
     for (size_t j = 0; j < list.size(); ++j) {
-        const StealKind kind = kindOf(stealRow(monsterRecord, list[j]));
+        const StealKind kind = kindOf(monsterActionRow(monsterRecord, list[j]));
         if (kind == StealKind::None) continue;
         if (kindRate(kind, rates) > 0) fits = true;
         if (kind == StealKind::Rare && masterThief) forced = j;
@@ -151,11 +145,11 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
         const int32_t length = static_cast<int32_t>(list.size());
         for (;;) {
             pick = static_cast<size_t>(platformRand() % length);
-            const StealKind kind = kindOf(stealRow(monsterRecord, list[pick]));
+            const StealKind kind = kindOf(monsterActionRow(monsterRecord, list[pick]));
             if (kind != StealKind::None && kindRate(kind, rates) > 0) break;
         }
     }
-    const MonsterAction* row = stealRow(monsterRecord, list[pick]);
+    const MonsterAction* row = monsterActionRow(monsterRecord, list[pick]);
     const StealKind kind = kindOf(row);
 
     int64_t chance = kindRate(kind, rates);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -110,6 +111,23 @@ Image* makeMaskedImage(int32_t width, int32_t height, int32_t alpha) {
     Image* image = makeMaskedImage(width, height);
     if (image != nullptr) image->alpha = alpha;
     return image;
+}
+
+Image* makePictureImage(int32_t width, int32_t height, int32_t alpha, const std::string& picture) {
+    Image* image = makeMaskedImage(width, height, alpha);
+    loadImage(image, picture, false, false);
+    return image;
+}
+
+int32_t alphaOf(const Image* image) { return image != nullptr ? image->alpha : 0; }
+
+void fadeAlphaOut(Image* image, int32_t step) {
+    if (image != nullptr) image->alpha = std::max(0, saturated(int64_t{image->alpha} - step));
+}
+
+void fadeAlphaIn(Image* image, int32_t target, int32_t step) {
+    if (image == nullptr || image->alpha >= target) return;
+    image->alpha = static_cast<int32_t>(std::min<int64_t>(int64_t{image->alpha} + step, target));
 }
 
 void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32_t colour) {

@@ -27,6 +27,17 @@ void releaseWindowImage();
 Image* makeMaskedImage(int32_t width, int32_t height);
 Image* makeMaskedImage(int32_t width, int32_t height, int32_t alpha);
 
+// A masked width x height image with alpha and the picture loaded into it
+// (loader flags 0, 0).
+Image* makePictureImage(int32_t width, int32_t height, int32_t alpha, const std::string& picture);
+
+// The alpha of an image, 0 for none.
+int32_t alphaOf(const Image* image);
+// One fade step down, never below 0; a step of any size cannot overflow.
+void fadeAlphaOut(Image* image, int32_t step);
+// One fade step up when below the target, cut to the target.
+void fadeAlphaIn(Image* image, int32_t target, int32_t step);
+
 // Draws the text into the image at (x, y) with the system graphic's font and
 // colour; the text passes to the engine unchanged ("$" glyph escapes included).
 void drawText(Image* image, int32_t x, int32_t y, const std::string& text, int32_t colour);

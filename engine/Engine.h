@@ -137,6 +137,12 @@ inline Monster* monsterInSlot(int32_t slot) {
     if (slot < 0 || slot >= kMonsterSlots || slot >= listCount(holder)) return nullptr;
     return static_cast<Monster*>(holder->list->records[slot]);
 }
+// Row rowId (1-based) of a monster's action list, or none.
+inline const MonsterAction* monsterActionRow(const MonsterTemplate* monster, int32_t rowId) {
+    if (monster == nullptr || rowId < 1 || rowId > listCount(monster->actions)) return nullptr;
+    return static_cast<const MonsterAction*>(monster->actions->list->records[rowId - 1]);
+}
+
 // The template of the monster in a slot, or none.
 inline MonsterTemplate* templateOfSlot(int32_t slot) {
     Monster* monster = monsterInSlot(slot);

@@ -8,12 +8,6 @@
 
 namespace {
 
-Image* makeShadowImage(int32_t width, int32_t height, const std::string& picture) {
-    Image* image = makeMaskedImage(width, height, 255);
-    loadImage(image, picture, false, false);
-    return image;
-}
-
 // Gives a piece the HUD sheet's palette and copies one of the sheet's cells
 // to its top-left corner; index 0 of the sheet is transparent.
 void takeSheetCell(Image* image, int32_t cellX, int32_t cellY, int32_t width, int32_t height) {
@@ -32,14 +26,14 @@ void makeGaugeImages() {
         g.statusHpBackImages[slot] = makeMaskedImage(22, 2, 255);
         g.statusMpFillImages[slot] = makeMaskedImage(22, 2, 255);
         g.statusMpBackImages[slot] = makeMaskedImage(22, 2, 255);
-        g.statusShadowImages[slot] = makeShadowImage(85, 5, black);
+        g.statusShadowImages[slot] = makePictureImage(85, 5, 255, black);
         g.hudHpFillImages[slot] = makeMaskedImage(22, 2, 255);
         g.hudMpFillImages[slot] = makeMaskedImage(22, 2, 255);
         g.hudExpFillImages[slot] = makeMaskedImage(22, 2, 255);
         g.hudHpFrameImages[slot] = makeMaskedImage(22, 2, 255);
         g.hudMpFrameImages[slot] = makeMaskedImage(22, 2, 255);
         g.hudExpFrameImages[slot] = makeMaskedImage(22, 2, 255);
-        for (Image*& shadow : g.hudBarShadowImages[slot]) shadow = makeShadowImage(23, 3, black);
+        for (Image*& shadow : g.hudBarShadowImages[slot]) shadow = makePictureImage(23, 3, 255, black);
         takeSheetCell(g.hudHpFrameImages[slot], 3, 4, 22, 2);
         takeSheetCell(g.hudMpFrameImages[slot], 3, 8, 22, 2);
         takeSheetCell(g.hudExpFrameImages[slot], 3, 12, 22, 2);

@@ -26,9 +26,9 @@ void buildHuntInfo() {
     releaseHuntStripImages();
 
     // The engine's alpha is a byte: the variable is held to 0..255.
-    strip.huntBackgroundImage =
-        makeMaskedImage(kBackgroundWidth, kStripHeight, std::clamp(variableRef(c.miniMapAlphaVariable), 0, 255));
-    if (Image* background = strip.huntBackgroundImage) loadImage(background, "Picture/Black.png", false, false);
+    strip.huntBackgroundImage = makePictureImage(kBackgroundWidth, kStripHeight,
+                                                 std::clamp(variableRef(c.miniMapAlphaVariable), 0, 255),
+                                                 "Picture/Black.png");
 
     strip.huntTextImage = makeMaskedImage(kTextWidth, kStripHeight, 255);
     if (Image* text = strip.huntTextImage) {

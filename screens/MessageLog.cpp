@@ -1,7 +1,6 @@
 #include "screens/MessageLog.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "core/Module.h"
 #include "engine/Drawing.h"
@@ -9,19 +8,9 @@
 
 namespace {
 
-int32_t alphaOf(const Image* image) { return image != nullptr ? image->alpha : 0; }
-
 // The log counts as hidden once both layers are fully transparent.
 bool logHidden(const MessageLogImages& layers) {
     return alphaOf(layers.boxImage) <= 0 && alphaOf(layers.textImage) <= 0;
-}
-
-// One fade step, never below 0; a configured step of any size cannot overflow.
-int32_t fadedAlpha(int32_t alpha, int32_t speed) {
-    const int64_t value = static_cast<int64_t>(alpha) - speed;
-    if (value < 0) return 0;
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 // The window waits while the monster of the latest steal attempt is still
@@ -31,24 +20,18 @@ bool stealTargetBusy() {
     return monster != nullptr && monster->battler.busy != 0;
 }
 
-Image* makeLayer() {
-    Image* image = createSizedImage(320, 240);
-    if (image != nullptr) image->useMask = 1;
-    return image;
-}
-
 }  // namespace
 
 void createBattleMessageImages() {
     MessageLogImages& log = mod().session.messageLog;
     releaseMessageLogImages();
-    log.boxImage = makeLayer();
+    log.boxImage = makeMaskedImage(320, 240);
     if (log.boxImage != nullptr) {
         log.boxImage->alpha = cfg().battleMessageAlpha;
         loadImage(log.boxImage, mod().pictures.battleMessageBoxPicture, false, false);
     }
     // The text layer keeps the alpha that a new image starts with.
-    log.textImage = makeLayer();
+    log.textImage = makeMaskedImage(320, 240);
     useSystemPalette(log.textImage);
 }
 
@@ -103,13 +86,13 @@ void updateBattleMessageWindow() {
     Image* textLayer = layers.textImage;
     if (alphaOf(box) > 0 && frames > delay) {
         if (alphaOf(textLayer) <= c.battleMessageAlpha && fading)
-            box->alpha = fadedAlpha(box->alpha, c.battleMessageSpeed);
+            fadeAlphaOut(box, c.battleMessageSpeed);
         // The box grows with the lines on the page; a released layer is not drawn.
         if (imageUsable(box))
             drawToScreen(screenCanvas(), c.battleMessageX, c.battleMessageY, box, 0, 0, 320, log.lineBottom);
     }
     if (alphaOf(textLayer) > 0 && frames > delay) {
-        if (fading) textLayer->alpha = fadedAlpha(textLayer->alpha, c.battleMessageSpeed);
+        if (fading) fadeAlphaOut(textLayer, c.battleMessageSpeed);
         if (imageUsable(textLayer))
             drawToScreen(screenCanvas(), c.battleMessageX + 2, c.battleMessageY, textLayer, 0, 0, -1, -1);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/BattleHold.h"
+#include "core/GameNumbers.h"
 #include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
@@ -14,16 +15,8 @@
 
 namespace {
 
-// Fixed game variables of the page.
-constexpr int32_t kHpScaleVariable = 4036;  // then AP, STR, DEF, MAG, SPD up to 4041
-constexpr int32_t kExpScaleVariable = 4042;
-constexpr int32_t kGoldScaleVariable = 4043;
-constexpr int32_t kDropIdOffsetVariable = 4044;
-constexpr int32_t kDropRateScaleVariable = 4045;
 // A drop rate scale of this value means the scan shows no loot.
 constexpr int32_t kNoLootDropScale = -100000;
-// The bestiary's encountered flag of monster id is switch base + id.
-constexpr int32_t kBestiarySeenSwitchBase = 5214;
 // Above this maximum MP a monster's AP shows as infinite.
 constexpr int32_t kInfiniteApAbove = 100000;
 // The logical key that closes the scan panel.
@@ -110,7 +103,7 @@ MonsterPageLines scanLines(const Monster& monster, const MonsterTemplate& record
 MonsterPageLines bestiaryLines(int32_t monsterId, const MonsterTemplate& record) {
     // The six figures scale by variables 4036 to 4041 in page order.
     auto scaled = [](int32_t value, int32_t offset) {
-        return number(perMille(value, variableRef(kHpScaleVariable + offset)));
+        return number(perMille(value, variableRef(kMonsterHpScaleVariable + offset)));
     };
     MonsterPageLines lines;
     lines.title = nameOf(record.name) + " #" + number(monsterId);
@@ -193,22 +186,28 @@ void drawPanelLayers(const Image* box, const Image* picture, const Image* text) 
     if (!textHidden && imageUsable(text)) drawToScreen(canvas, 2, 0, text, 0, 0, -1, -1);
 }
 
-// A new 320x240 box with the box picture loaded into it.
-Image* makeBox(int32_t alpha, const std::string& picture) {
-    Image* box = createSizedImage(320, 240);
-    if (box == nullptr) return nullptr;
-    box->useMask = 1;
-    box->alpha = alpha;
-    loadImage(box, picture, false, false);
-    return box;
+// The three images of a page, made anew: a 320x240 box with the box picture,
+// the monster picture and the text layer.
+void remakePageImages(Image*& box, Image*& picture, Image*& text, int32_t boxAlpha, int32_t pictureAlpha,
+                      const std::string& boxPicture) {
+    destroyImage(box);
+    destroyImage(picture);
+    destroyImage(text);
+    box = makePictureImage(320, 240, boxAlpha, boxPicture);
+    picture = makeMaskedImage(0, 0, pictureAlpha);
+    text = createSizedImage(kPageWidth, kPageHeight);
 }
 
-Image* makePictureImage(int32_t alpha) {
-    Image* picture = createImage();
-    if (picture == nullptr) return nullptr;
-    picture->useMask = 1;
-    picture->alpha = alpha;
-    return picture;
+void freePageImagePixels(Image* box, Image* picture, Image* text) {
+    freeImagePixels(box);
+    freeImagePixels(picture);
+    freeImagePixels(text);
+}
+
+void destroyPageImages(Image*& box, Image*& picture, Image*& text) {
+    destroyImage(picture);
+    destroyImage(text);
+    destroyImage(box);
 }
 
 // ---- scan fades -----------------------------------------------------------------
@@ -218,19 +217,6 @@ int32_t scanFadeStep() {
     const int32_t speed = cfg().scanFadeSpeed;
     return speed < 1 ? 255 : speed;
 }
-
-void fadeOut(Image* image, int32_t step) {
-    if (image == nullptr) return;
-    image->alpha = static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(image->alpha) - step));
-}
-
-// Grows the alpha by the step when below the target, then cuts it to the target.
-void fadeIn(Image* image, int32_t target, int32_t step) {
-    if (image == nullptr || image->alpha >= target) return;
-    image->alpha = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(image->alpha) + step, target));
-}
-
-int32_t alphaOf(const Image* image) { return image != nullptr ? image->alpha : 0; }
 
 void closeScanPanel(ScanPanelState& scan) {
     scan.scanClosing = 0;
@@ -245,12 +231,7 @@ void closeScanPanel(ScanPanelState& scan) {
 
 void createScanImages() {
     ScanImages& scan = mod().session.scan;
-    destroyImage(scan.scanBoxImage);
-    destroyImage(scan.scanMonsterImage);
-    destroyImage(scan.scanTextImage);
-    scan.scanBoxImage = makeBox(0, mod().pictures.scanBoxPicture);
-    scan.scanMonsterImage = makePictureImage(0);
-    scan.scanTextImage = createSizedImage(kPageWidth, kPageHeight);
+    remakePageImages(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage, 0, 0, mod().pictures.scanBoxPicture);
 }
 
 void startScanPanel(int32_t targetIndex) {
@@ -294,16 +275,16 @@ void updateScanPanel() {
         playSound(mod().sounds.scanCloseSound);
     }
     if (panel.scanClosing) {
-        fadeOut(scan.scanBoxImage, step);
-        fadeOut(scan.scanMonsterImage, step);
-        fadeOut(scan.scanTextImage, step);
+        fadeAlphaOut(scan.scanBoxImage, step);
+        fadeAlphaOut(scan.scanMonsterImage, step);
+        fadeAlphaOut(scan.scanTextImage, step);
         if (alphaOf(scan.scanBoxImage) == 0 && alphaOf(scan.scanMonsterImage) == 0 &&
             alphaOf(scan.scanTextImage) == 0)
             closeScanPanel(panel);
     } else {
-        fadeIn(scan.scanBoxImage, c.scanBoxAlpha, step);
-        fadeIn(scan.scanMonsterImage, c.scanMonsterAlpha, step);
-        fadeIn(scan.scanTextImage, 255, step);
+        fadeAlphaIn(scan.scanBoxImage, c.scanBoxAlpha, step);
+        fadeAlphaIn(scan.scanMonsterImage, c.scanMonsterAlpha, step);
+        fadeAlphaIn(scan.scanTextImage, 255, step);
         // A picture at or above its target counts as faded in, so that a
         // negative target cannot keep the panel from ever becoming full.
         if (alphaOf(scan.scanTextImage) == 255 && alphaOf(scan.scanMonsterImage) >= c.scanMonsterAlpha &&
@@ -315,28 +296,20 @@ void updateScanPanel() {
 
 void releaseScanImagePixels() {
     const ScanImages& scan = mod().session.scan;
-    freeImagePixels(scan.scanBoxImage);
-    freeImagePixels(scan.scanMonsterImage);
-    freeImagePixels(scan.scanTextImage);
+    freePageImagePixels(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
 }
 
 void releaseScanImages() {
     ScanImages& scan = mod().session.scan;
-    destroyImage(scan.scanMonsterImage);
-    destroyImage(scan.scanTextImage);
-    destroyImage(scan.scanBoxImage);
+    destroyPageImages(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
 }
 
 // ---- bestiary ---------------------------------------------------------------------
 
 void bestiaryOpen() {
     BestiaryImages& bestiary = mod().session.bestiary;
-    destroyImage(bestiary.bestiaryBoxImage);
-    destroyImage(bestiary.bestiaryMonsterImage);
-    destroyImage(bestiary.bestiaryTextImage);
-    bestiary.bestiaryBoxImage = makeBox(cfg().bestiaryBoxAlpha, mod().pictures.bestiaryBoxPicture);
-    bestiary.bestiaryMonsterImage = makePictureImage(cfg().bestiaryMonsterAlpha);
-    bestiary.bestiaryTextImage = createSizedImage(kPageWidth, kPageHeight);
+    remakePageImages(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage,
+                     cfg().bestiaryBoxAlpha, cfg().bestiaryMonsterAlpha, mod().pictures.bestiaryBoxPicture);
 }
 
 void bestiaryDisplay(int32_t monsterId) {
@@ -372,17 +345,13 @@ void renderBestiaryPage(int32_t monsterId) {
 
 void releaseBestiaryImages() {
     BestiaryImages& bestiary = mod().session.bestiary;
-    destroyImage(bestiary.bestiaryMonsterImage);
-    destroyImage(bestiary.bestiaryTextImage);
-    destroyImage(bestiary.bestiaryBoxImage);
+    destroyPageImages(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void bestiaryClose() {
     BestiaryImages& bestiary = mod().session.bestiary;
     bestiary.bestiaryShown = 0;
-    freeImagePixels(bestiary.bestiaryBoxImage);
-    freeImagePixels(bestiary.bestiaryMonsterImage);
-    freeImagePixels(bestiary.bestiaryTextImage);
+    freePageImagePixels(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void drawBestiaryPage() {
