@@ -1,6 +1,5 @@
 #include "battle/AfterAction.h"
 
-#include "battle/BeforeAction.h"
 #include "battle/RecordPatch.h"
 #include "battle/Counters.h"
 #include "battle/Steal.h"
@@ -25,14 +24,12 @@ void keepLastHeroAction(const BattleAction& action) {
 
 // The steps of one held attribute of the used skill, in this order.
 void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_t attributeId) {
-    // "!2!": percent HP and MP change on the target heroes or monsters goes here.
     // One scan at a time, and only of a monster of this battle that the skill
     // aims at: the target index of a skill on heroes names a party slot.
     if (attributeNameHasTag(attributeId, kTagScan) && !mod().battle.scan.scanActive) {
         const int32_t slot = monsterTargetSlot(action);
         if (slot >= 0) startScanPanel(slot);
     }
-    // "!27!": morph of the monster in monsterTargetSlot goes here.
     if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
 }
 
@@ -57,8 +54,6 @@ int32_t monsterTargetSlot(const BattleAction& action) {
 
 void applySkillAftereffects(Battler* battler) {
     const BattleAction& a = *battler->action;
-    // Condemn advance by the skill's "!26!" attribute goes here.
-    // Gear conditions on the target monsters after a hero's skill go here.
     // Every held attribute acts, in ascending id; the set is read anew each
     // time because a step may change it.
     if (const SkillRecord* skill = skillRecord(a.skillId)) {
@@ -76,7 +71,6 @@ void applyBattleItemEffect(Battler* battler) {
         if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
         // A monster has no equipment to boost the item.
         mod().battle.afterAction.equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
-        // The item's effect on every present party member (a whole-party item
     }
 }
 
@@ -88,7 +82,6 @@ void afterBattlerAction(Battler* battler, bool success) {
         last.lastBattler = battler;
         last.lastActionKind = a.kind;
         if (!isMonster(battler)) keepLastHeroAction(a);
-        // Status ward, for every action, goes here.
         if (a.kind == kActionSkill)
             applySkillAftereffects(battler);
         else if (a.kind == kActionItem)
@@ -99,10 +92,5 @@ void afterBattlerAction(Battler* battler, bool success) {
             rollCounterAttacks(battler);
         restoreItemRecovery();
         restoreSkillFields();
-        // A hero: the equipment effects after its action go here.
-        // A monster with a running chain skill: the chain continuation goes here.
     }
-    // A hero: the stagger step goes here.
-    // The condemn stage step, for every battler, goes here.
-    // Clearing the running knock-out mark goes here.
 }

@@ -5,7 +5,6 @@
 #include "battle/HeroConditions.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
-#include "engine/Tags.h"
 
 namespace {
 
@@ -18,31 +17,11 @@ void clearOtherHeroesBusy(const Battler* battler) {
 }
 
 void runHeroSteps(Battler* hero) {
-    // Turn tally of the hero goes here.
-    // Reset of the special-effect variables goes here.
-    // Fixed item swap (item 7 becomes skill 175) goes here.
     countQuickTurn(*hero);
-    // Mime (the last hero action replayed) goes here.
-    // Nova of the hero goes here.
-    // Condemn of the hero goes here.
-    // Hex of the target monster goes here.
-    // "!16!" equipment goes here.
-    // By the action's kind, after the rewrites above:
-    //   skill: skill tally, leap start, then the "!18!", "!19!", "!5!", "!17!" and "!11!" rewrites go here;
-    //   item: item tallies, medicine with "!14!", then a special item's "!11!", "@" and "!15!" go here;
-    //   attack: attack tally, weapon saves, "!24!" and "!23!" go here;
-    //   defend: defend tallies go here.
 }
 
 void runMonsterSteps(Battler* monster) {
-    // Nova of the monster goes here.
     replayCounterRecord(monster);
-    // Skill power scaling goes here.
-    // Condemn of the monster goes here.
-    // Chain skill goes here.
-    // Curse taunt goes here.
-    // Blocks by "!21!" equipment go here.
-    // Hex of the target hero goes here.
 }
 
 void rememberTarget(const BattleAction& action) {
@@ -59,7 +38,6 @@ void beforeBattlerAction(Battler* battler, bool firstTry) {
         beginPatchAction();
         const bool monster = isMonster(battler);
         if (!monster) clearOtherHeroesBusy(battler);
-        // Growing weapons of the equipped items go here.
         if (monster)
             runMonsterSteps(battler);
         else

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 
-#include "core/GameNumbers.h"
 #include "engine/Records.h"
 
 struct MonsterConditionState {

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Lifecycle.h"
-#include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "standin/StandIn.h"

@@ -117,25 +117,15 @@ void getHeroHp(Parameters p) {
     if (hero != nullptr) variableRef(numberParam(p, 0)) = hero->battler.hp;
 }
 
-void monsterNova(Parameters) {
-    // The nova condition fills this.
-}
+void monsterNova(Parameters) {}
 
-void monsterKamikaze(Parameters) {
-    // The kamikaze condition fills this.
-}
+void monsterKamikaze(Parameters) {}
 
-void monsterCondemned(Parameters) {
-    // The condemn condition fills this.
-}
+void monsterCondemned(Parameters) {}
 
-void monsterHexDamage(Parameters) {
-    // The hex condition fills this.
-}
+void monsterHexDamage(Parameters) {}
 
-void monstersHeal(Parameters) {
-    // The monster heal tally fills this.
-}
+void monstersHeal(Parameters) {}
 
 void setAnim2(Parameters p) {
     const int32_t hero = numberParam(p, 0), set = numberParam(p, 1);
@@ -157,13 +147,9 @@ void disableEvent(Parameters p) {
     if (MapEvent* event = mapEvent(variableRef(numberParam(p, 0)))) event->enabled = 0;
 }
 
-void deathSentenceTrigger(Parameters) {
-    // The death sentence condition fills this.
-}
+void deathSentenceTrigger(Parameters) {}
 
-void deathSentence(Parameters) {
-    // The death sentence condition fills this.
-}
+void deathSentence(Parameters) {}
 
 void moveEvent(Parameters p) {
     MapEvent* event = mapEvent(numberParam(p, 0));
@@ -200,9 +186,7 @@ void moveWorldMapEvents(Parameters) {
 
 void eraseHeroInfo(Parameters) { hideHeroInfo(); }
 
-void drawHeroInfo(Parameters) {
-    // The hero info overlay fills this.
-}
+void drawHeroInfo(Parameters) {}
 
 struct CommentCommand {
     const char* name;

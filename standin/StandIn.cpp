@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "core/Exports.h"
 #include "engine/Host.h"
 
 namespace standin {

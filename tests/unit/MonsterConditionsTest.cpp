@@ -8,6 +8,7 @@
 #include "Fixture.h"
 #include "battle/BattleSetup.h"
 #include "battle/FrameTrackers.h"
+#include "core/GameNumbers.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
 #include "core/FrameLoop.h"
