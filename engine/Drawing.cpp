@@ -5,6 +5,7 @@
 
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
+#include "engine/Pixels.h"
 
 namespace {
 
@@ -20,29 +21,11 @@ int32_t stretchedCellIndex(int32_t i, int32_t extent) {
     return std::min(1 + i / repeat, kCellSize - 1);
 }
 
-// The part [first, last) of 0..count - 1 whose positions at + k lie inside
-// 0..limit - 1 for both offsets.
-struct Span {
-    int32_t first;
-    int32_t last;
-};
-Span clipSpan(int32_t count, int32_t targetAt, int32_t targetLimit, int32_t sourceAt, int32_t sourceLimit) {
-    const int64_t first = std::max<int64_t>({0, -int64_t(targetAt), -int64_t(sourceAt)});
-    const int64_t last = std::min<int64_t>({count, int64_t(targetLimit) - targetAt, int64_t(sourceLimit) - sourceAt});
-    return {static_cast<int32_t>(first), static_cast<int32_t>(std::max(first, last))};
-}
-
 // A block copy with mask 0: source pixels of colour index 0 leave the target
 // as it was. Pixels that would fall outside either image are skipped.
 void copyBlock(Image* target, int32_t x, int32_t y, const Image* source, int32_t srcX, int32_t srcY, int32_t width,
                int32_t height) {
-    const Span columns = clipSpan(width, x, target->width, srcX, source->width);
-    const Span rows = clipSpan(height, y, target->height, srcY, source->height);
-    for (int32_t j = rows.first; j < rows.last; ++j) {
-        const uint8_t* from = source->pixels + static_cast<size_t>(srcY + j) * source->width + srcX;
-        uint8_t* to = target->pixels + static_cast<size_t>(y + j) * target->width + x;
-        for (int32_t i = columns.first; i < columns.last; ++i) to[i] = from[i] != 0 ? from[i] : to[i];
-    }
+    blitPixels(target, x, y, source, srcX, srcY, width, height, 0);
 }
 
 void tileBackground(Image* window, int32_t x, int32_t y, const Image* cell, int32_t width, int32_t height) {

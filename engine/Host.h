@@ -11,35 +11,41 @@
 
 #include "engine/Records.h"
 
+// The engine's global objects, each once: its record type and its name.
+#define VESKAR_HOST_OBJECTS(OBJECT)              \
+    OBJECT(GameSystem, gameSystem)               \
+    OBJECT(Party, party)                         \
+    OBJECT(HostList, actors)                     \
+    OBJECT(HostList, monsterParty)               \
+    OBJECT(HostList, itemDatabase)               \
+    OBJECT(HostList, skillDatabase)              \
+    OBJECT(HostList, conditionDatabase)          \
+    OBJECT(HostList, attributeDatabase)          \
+    OBJECT(HostList, monsterDatabase)            \
+    OBJECT(HostList, actorDatabase)              \
+    OBJECT(HostList, classDatabase)              \
+    OBJECT(HostList, terrainDatabase)            \
+    OBJECT(HostList, battleAnimationDatabase)    \
+    OBJECT(HostList, monsterGroupDatabase)       \
+    OBJECT(HostList, switchNames)                \
+    OBJECT(Screen, screen)                       \
+    OBJECT(Input, inputState)                    \
+    OBJECT(BattleScene, battleScene)             \
+    OBJECT(MenuScene, menuScene)                 \
+    OBJECT(ShopScene, shopScene)                 \
+    OBJECT(StatusWindowState, statusWindowState) \
+    OBJECT(CurrentMap, currentMap)               \
+    OBJECT(MapTree, mapTree)                     \
+    OBJECT(CurrentMapInfo, currentMapInfo)       \
+    OBJECT(MapPlayer, mapPlayer)
+
 // References to the engine's global objects, taken once at load. The engine
 // may replace an object behind its reference, so every use reads the
 // reference anew.
 struct HostObjects {
-    GameSystem** gameSystem;
-    Party** party;
-    HostList** actors;
-    HostList** monsterParty;
-    HostList** itemDatabase;
-    HostList** skillDatabase;
-    HostList** conditionDatabase;
-    HostList** attributeDatabase;
-    HostList** monsterDatabase;
-    HostList** actorDatabase;
-    HostList** classDatabase;
-    HostList** terrainDatabase;
-    HostList** battleAnimationDatabase;
-    HostList** monsterGroupDatabase;
-    HostList** switchNames;
-    Screen** screen;
-    Input** inputState;
-    BattleScene** battleScene;
-    MenuScene** menuScene;
-    ShopScene** shopScene;
-    StatusWindowState** statusWindowState;
-    CurrentMap** currentMap;
-    MapTree** mapTree;
-    CurrentMapInfo** currentMapInfo;
-    MapPlayer** mapPlayer;
+#define VESKAR_HOST_REFERENCE(Type, name) Type** name = nullptr;
+    VESKAR_HOST_OBJECTS(VESKAR_HOST_REFERENCE)
+#undef VESKAR_HOST_REFERENCE
 };
 
 // A sound effect: file, volume, tempo, balance. A record named "(OFF)"

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/Host.h"
+#include "engine/Pixels.h"
 #include "standin/StandIn.h"
 
 using standin::traceLine;
@@ -268,10 +269,7 @@ void initImage(Image* image, int32_t width, int32_t height) {
     setPixels(image, width, height);
 }
 
-void clearImage(Image* image) {
-    if (!imageUsable(image)) return;
-    std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height);
-}
+void clearImage(Image* image) { clearPixels(image); }
 
 void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB) {
     if (image == nullptr) return;
@@ -295,10 +293,7 @@ void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB
             image->pixels[y * image->width + x] = picture.pixels[static_cast<size_t>(y) * picture.width + x];
 }
 
-void setImagePalette(Image* image, const uint32_t* palette) {
-    if (image == nullptr || palette == nullptr) return;
-    std::memcpy(image->palette, palette, sizeof image->palette);
-}
+void setImagePalette(Image* image, const uint32_t* palette) { copyPalette(image, palette); }
 
 void useSystemPalette(Image* image) {
     const SystemGraphic* graphic = world().gameSystem->systemGraphic;
@@ -309,14 +304,7 @@ void useSystemPalette(Image* image) {
 void copyImage(Image* image, const Image* source) {
     if (image == nullptr || source == nullptr || image == source) return;
     setPixels(image, source->width, source->height);
-    if (image->pixels != nullptr)
-        std::memcpy(image->pixels, source->pixels, static_cast<size_t>(image->width) * image->height);
-    std::memcpy(image->palette, source->palette, sizeof image->palette);
-    image->useMask = source->useMask;
-    image->alpha = source->alpha;
-    image->loaderFlag = source->loaderFlag;
-    *image->tone = *source->tone;
-    *image->secondTone = *source->secondTone;
+    copyImageContent(image, source);
 }
 
 void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t srcX, int32_t srcY, int32_t width,
@@ -324,24 +312,16 @@ void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t
     if (!imageUsable(target) || !imageUsable(source)) return;
     if (width == -1) width = source->width;
     if (height == -1) height = source->height;
-    const bool outside = srcX < 0 || srcY < 0 || srcX + width > source->width || srcY + height > source->height ||
-                         x < 0 || y < 0 || x + width > target->width || y + height > target->height;
-    if (outside) {
+    // The engine does not clip: a block outside an image is a fault of the
+    // caller, recorded for the tests; the copy itself clips.
+    if (!blockInside(*target, x, y, *source, srcX, srcY, width, height)) {
         world().faults.push_back("block copy outside an image: " + std::to_string(width) + "x" +
                                  std::to_string(height) + " from (" + std::to_string(srcX) + "," +
                                  std::to_string(srcY) + ") of " + name(source) + " to (" + std::to_string(x) + "," +
                                  std::to_string(y) + ") of " + name(target));
         traceLine("fault " + world().faults.back());
     }
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t sx = srcX + i, sy = srcY + j, tx = x + i, ty = y + j;
-            if (sx < 0 || sy < 0 || sx >= source->width || sy >= source->height) continue;
-            if (tx < 0 || ty < 0 || tx >= target->width || ty >= target->height) continue;
-            const uint8_t index = source->pixels[sy * source->width + sx];
-            if (mask != 20 && index == mask) continue;
-            target->pixels[ty * target->width + tx] = index;
-        }
+    blitPixels(target, x, y, source, srcX, srcY, width, height, mask);
 }
 
 namespace {

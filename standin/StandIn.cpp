@@ -33,15 +33,19 @@ T* newObject() {
 // entries are freed with the world.
 std::vector<uint32_t> arrayOffsetsOf(const HostList* holder) {
     const World& w = *gWorld;
-    if (holder == w.itemDatabase) return {0x88, 0x90, 0x98, 0xb0};
-    if (holder == w.skillDatabase) return {0x54, 0x5c};
-    if (holder == w.monsterDatabase) return {0x4c, 0x54};
-    if (holder == w.actors || holder == w.monsterParty) return {0x2c, 0x34};
+    if (holder == w.itemDatabase)
+        return {offsetof(ItemRecord, heroEquipable), offsetof(ItemRecord, conditionSet),
+                offsetof(ItemRecord, attributeSet), offsetof(ItemRecord, classEquipable)};
+    if (holder == w.skillDatabase) return {offsetof(SkillRecord, conditionSet), offsetof(SkillRecord, attributeSet)};
+    if (holder == w.monsterDatabase)
+        return {offsetof(MonsterTemplate, conditionRanks), offsetof(MonsterTemplate, attributeRanks)};
+    if (holder == w.actors || holder == w.monsterParty)
+        return {offsetof(Battler, attributeEntries), offsetof(Battler, conditions)};
     return {};
 }
 
 void ownArray(void* darray) {
-    auto* entries = reinterpret_cast<void**>(static_cast<uint8_t*>(darray) + 4);
+    auto* entries = reinterpret_cast<void**>(static_cast<uint8_t*>(darray) + offsetof(DArray<uint8_t>, entries));
     gWorld->cleanup.push_back([entries] { std::free(*entries); });
 }
 
@@ -428,19 +432,11 @@ void traceLine(const std::string& line) {
 
 HostObjects takeHostObjects() {
     standin::World& w = standin::world();
-    return HostObjects{&w.gameSystem,          &w.party,
-                       &w.actors,              &w.monsterParty,
-                       &w.itemDatabase,        &w.skillDatabase,
-                       &w.conditionDatabase,   &w.attributeDatabase,
-                       &w.monsterDatabase,     &w.actorDatabase,
-                       &w.classDatabase,       &w.terrainDatabase,
-                       &w.battleAnimationDatabase, &w.monsterGroupDatabase,
-                       &w.switchNames,         &w.screen,
-                       &w.inputState,          &w.battleScene,
-                       &w.menuScene,           &w.shopScene,
-                       &w.statusWindowState,   &w.currentMap,
-                       &w.mapTree,             &w.currentMapInfo,
-                       &w.mapPlayer};
+    HostObjects objects;
+#define VESKAR_STANDIN_REFERENCE(Type, name) objects.name = &w.name;
+    VESKAR_HOST_OBJECTS(VESKAR_STANDIN_REFERENCE)
+#undef VESKAR_STANDIN_REFERENCE
+    return objects;
 }
 
 bool hostBound() { return standin::running(); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Host.h"
 #include "engine/Records.h"
 
 struct Canvas {
@@ -32,31 +33,9 @@ constexpr int32_t kKeyCodes[11] = {0x28, 0x25, 0x27, 0x26, 0x0d, 0x1b, 0x30, 0x3
 
 struct World {
     // The cells that the engine's references point to.
-    GameSystem* gameSystem = nullptr;
-    Party* party = nullptr;
-    HostList* actors = nullptr;
-    HostList* monsterParty = nullptr;
-    HostList* itemDatabase = nullptr;
-    HostList* skillDatabase = nullptr;
-    HostList* conditionDatabase = nullptr;
-    HostList* attributeDatabase = nullptr;
-    HostList* monsterDatabase = nullptr;
-    HostList* actorDatabase = nullptr;
-    HostList* classDatabase = nullptr;
-    HostList* terrainDatabase = nullptr;
-    HostList* battleAnimationDatabase = nullptr;
-    HostList* monsterGroupDatabase = nullptr;
-    HostList* switchNames = nullptr;
-    Screen* screen = nullptr;
-    Input* inputState = nullptr;
-    BattleScene* battleScene = nullptr;
-    MenuScene* menuScene = nullptr;
-    ShopScene* shopScene = nullptr;
-    StatusWindowState* statusWindowState = nullptr;
-    CurrentMap* currentMap = nullptr;
-    MapTree* mapTree = nullptr;
-    CurrentMapInfo* currentMapInfo = nullptr;
-    MapPlayer* mapPlayer = nullptr;
+#define VESKAR_STANDIN_CELL(Type, name) Type* name = nullptr;
+    VESKAR_HOST_OBJECTS(VESKAR_STANDIN_CELL)
+#undef VESKAR_STANDIN_CELL
 
     std::vector<int32_t> partyHeroIds;         // hero id per party slot, 0 empty
     std::map<int32_t, std::string> ownFaces;   // heroes with a face of their own

@@ -9,14 +9,15 @@
 #include <cstring>
 
 #include "engine/Host.h"
+#include "engine/Pixels.h"
 
 namespace {
 
+// The engine's objects first, in the order of VESKAR_HOST_OBJECTS, then its functions.
 enum Entry {
-    eGameSystem, eParty, eActors, eMonsterParty, eItemDatabase, eSkillDatabase, eConditionDatabase,
-    eAttributeDatabase, eMonsterDatabase, eActorDatabase, eClassDatabase, eTerrainDatabase,
-    eBattleAnimationDatabase, eMonsterGroupDatabase, eSwitchNames, eScreen, eInputState, eBattleScene,
-    eMenuScene, eShopScene, eStatusWindowState, eCurrentMap, eMapTree, eCurrentMapInfo, eMapPlayer,
+#define VESKAR_OBJECT_ENTRY(Type, name) name##Entry,
+    VESKAR_HOST_OBJECTS(VESKAR_OBJECT_ENTRY)
+#undef VESKAR_OBJECT_ENTRY
     eRecordById, eReallocBlock, eDrawText, eAddItems, eTileIdA, eTileIdB, eTerrainId, eRefreshGoods,
     eStringToStd, eMakeText, eReleaseText, eCreateImage, eCreateSizedImage, eDestroyImage, eFreePixels,
     eInitImage, eLoadImage, eUseSystemPalette, eDrawToScreen, eDrawToScreenScaled, ePlaySound, eStopSounds,
@@ -54,34 +55,14 @@ void callIf(Entry e, A... args) {
 
 }  // namespace
 
-bool hostBound() { return kEngineAddresses[eGameSystem] != 0 && kEngineAddresses[eRecordById] != 0; }
+bool hostBound() { return kEngineAddresses[gameSystemEntry] != 0 && kEngineAddresses[eRecordById] != 0; }
 
 HostObjects takeHostObjects() {
-    return HostObjects{objectCell<GameSystem>(eGameSystem),
-                       objectCell<Party>(eParty),
-                       objectCell<HostList>(eActors),
-                       objectCell<HostList>(eMonsterParty),
-                       objectCell<HostList>(eItemDatabase),
-                       objectCell<HostList>(eSkillDatabase),
-                       objectCell<HostList>(eConditionDatabase),
-                       objectCell<HostList>(eAttributeDatabase),
-                       objectCell<HostList>(eMonsterDatabase),
-                       objectCell<HostList>(eActorDatabase),
-                       objectCell<HostList>(eClassDatabase),
-                       objectCell<HostList>(eTerrainDatabase),
-                       objectCell<HostList>(eBattleAnimationDatabase),
-                       objectCell<HostList>(eMonsterGroupDatabase),
-                       objectCell<HostList>(eSwitchNames),
-                       objectCell<Screen>(eScreen),
-                       objectCell<Input>(eInputState),
-                       objectCell<BattleScene>(eBattleScene),
-                       objectCell<MenuScene>(eMenuScene),
-                       objectCell<ShopScene>(eShopScene),
-                       objectCell<StatusWindowState>(eStatusWindowState),
-                       objectCell<CurrentMap>(eCurrentMap),
-                       objectCell<MapTree>(eMapTree),
-                       objectCell<CurrentMapInfo>(eCurrentMapInfo),
-                       objectCell<MapPlayer>(eMapPlayer)};
+    HostObjects objects;
+#define VESKAR_OBJECT_REFERENCE(Type, name) objects.name = objectCell<Type>(name##Entry);
+    VESKAR_HOST_OBJECTS(VESKAR_OBJECT_REFERENCE)
+#undef VESKAR_OBJECT_REFERENCE
+    return objects;
 }
 
 void* recordById(HostList* holder, int32_t id) { return callOr<void*>(eRecordById, nullptr, holder, id); }
@@ -121,41 +102,23 @@ void freeImagePixels(Image* image) {
 void initImage(Image* image, int32_t width, int32_t height) {
     if (image != nullptr) callIf(eInitImage, image, width, height);
 }
-void clearImage(Image* image) {
-    if (imageUsable(image)) std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height);
-}
+void clearImage(Image* image) { clearPixels(image); }
 void loadImage(Image* image, const std::string& file, bool flagA, bool flagB) {
     if (image != nullptr) callIf(eLoadImage, image, file.c_str(), flagA, flagB);
 }
-void setImagePalette(Image* image, const uint32_t* palette) {
-    if (image != nullptr && palette != nullptr) std::memcpy(image->palette, palette, sizeof image->palette);
-}
+void setImagePalette(Image* image, const uint32_t* palette) { copyPalette(image, palette); }
 void useSystemPalette(Image* image) {
     if (image != nullptr) callIf(eUseSystemPalette, image);
 }
 void copyImage(Image* image, const Image* source) {
     if (image == nullptr || source == nullptr || image == source) return;
     initImage(image, source->width, source->height);
-    if (imageUsable(image) && imageUsable(source))
-        std::memcpy(image->pixels, source->pixels, static_cast<size_t>(source->width) * source->height);
-    std::memcpy(image->palette, source->palette, sizeof image->palette);
-    image->useMask = source->useMask;
-    image->alpha = source->alpha;
-    image->loaderFlag = source->loaderFlag;
-    if (image->tone != nullptr && source->tone != nullptr) *image->tone = *source->tone;
-    if (image->secondTone != nullptr && source->secondTone != nullptr) *image->secondTone = *source->secondTone;
+    copyImageContent(image, source);
 }
 void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t srcX, int32_t srcY, int32_t width,
                int32_t height, int32_t mask) {
-    if (!imageUsable(target) || !imageUsable(source)) return;
-    if (width == -1) width = source->width;
-    if (height == -1) height = source->height;
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const uint8_t index = source->pixels[(srcY + j) * source->width + srcX + i];
-            if (mask != 20 && index == mask) continue;
-            target->pixels[(y + j) * target->width + x + i] = index;
-        }
+    // Pixels outside either image are skipped, as the stand-in does.
+    blitPixels(target, x, y, source, srcX, srcY, width, height, mask);
 }
 void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
                   int32_t height) {
@@ -200,7 +163,7 @@ void flashBattler(Battler* battler, int32_t red, int32_t green, int32_t blue, in
 }
 
 bool isKeyPressed(int32_t key) {
-    Input* input = *objectCell<Input>(eInputState);
+    Input* input = *objectCell<Input>(inputStateEntry);
     if (input == nullptr || key < 0 || key >= 14) return false;
     const int32_t* codes = key < 6 ? input->keysLow[key] : input->keysHigh[key - 6];
     for (int i = 0; i < 8; ++i)

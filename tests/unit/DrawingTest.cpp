@@ -326,3 +326,39 @@ TEST_F(ModuleTest, DrawingOnMissingOrEmptyImagesDoesNothing) {
     destroyImage(empty);
     destroyImage(image);
 }
+
+// The block copy both bindings use: what falls outside either image is
+// skipped, the mask index is not copied (mask 20 copies everything), and the
+// stand-in records a copy that does not lie inside both images as a fault.
+TEST_F(Drawing, BlockCopiesClipToBothImagesAndSkipTheMaskIndex) {
+    struct ClipCase {
+        const char* name;
+        int32_t x, y, srcX, srcY, width, height, mask;
+        std::vector<uint8_t> expected;  // the 4x3 target afterwards, row by row
+        bool fault;
+    };
+    // Source 3x2: 1 2 0 / 4 5 6; target 4x3 filled with 9.
+    const std::vector<ClipCase> cases = {
+        {"inside", 1, 1, 0, 0, 3, 2, 0, {9, 9, 9, 9, 9, 1, 2, 9, 9, 4, 5, 6}, false},
+        {"whole source with -1", 0, 0, 0, 0, -1, -1, 20, {1, 2, 0, 9, 4, 5, 6, 9, 9, 9, 9, 9}, false},
+        {"past the right and bottom edges", 2, 2, 0, 0, 3, 2, 20, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 2}, true},
+        {"before the left and top edges", -1, -1, 0, 0, 3, 2, 0, {5, 6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true},
+        {"outside the source", 0, 0, 2, 1, 3, 3, 0, {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true},
+        {"mask 5 skips index 5 only", 0, 0, 0, 0, 3, 2, 5, {1, 2, 0, 9, 4, 9, 6, 9, 9, 9, 9, 9}, false},
+        {"far outside copies nothing", 100000, -70000, 0, 0, 3, 2, 0, std::vector<uint8_t>(12, 9), true},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image* source = createSizedImage(3, 2);
+        Image* target = createSizedImage(4, 3);
+        const uint8_t pixels[] = {1, 2, 0, 4, 5, 6};
+        std::copy(std::begin(pixels), std::end(pixels), source->pixels);
+        std::fill(target->pixels, target->pixels + 12, uint8_t{9});
+        w().faults.clear();
+        blitImage(target, c.x, c.y, source, c.srcX, c.srcY, c.width, c.height, c.mask);
+        EXPECT_EQ(std::vector<uint8_t>(target->pixels, target->pixels + 12), c.expected);
+        EXPECT_EQ(!w().faults.empty(), c.fault);
+        destroyImage(source);
+        destroyImage(target);
+    }
+}
