@@ -1,5 +1,6 @@
 #include "runner/Game.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -147,10 +148,10 @@ void writePicture(const std::string& name, const Json& picture, const Scenario& 
 
 // ---- records -------------------------------------------------------------------
 
-int32_t idOf(const std::string& key, const std::string& what, int32_t lowest) {
+int32_t idOf(const std::string& key, const std::string& what, int32_t lowest, int64_t highest = 100000) {
     char* end = nullptr;
-    const long id = std::strtol(key.c_str(), &end, 10);
-    if (key.empty() || *end != '\0' || id < lowest || id > 100000)
+    const long long id = std::strtoll(key.c_str(), &end, 10);
+    if (key.empty() || *end != '\0' || id < lowest || id > highest)
         fail(what + ": " + quote(key) + " is not an id (" + std::to_string(lowest) + " or more)");
     return static_cast<int32_t>(id);
 }
@@ -220,49 +221,6 @@ void buildParty(const Json& party) {
     writeSingleton("party", fields, what);
 }
 
-void buildMonsterParty(const Json& monsters) {
-    const std::string what = "game.monsterParty";
-    if (!monsters.is_array() || monsters.size() > 8)
-        fail(what + ": a list of up to 8 monsters: template ids or objects with templateId and Monster fields");
-    std::vector<int32_t> templates;
-    for (size_t slot = 0; slot < monsters.size(); ++slot) {
-        const Json& m = monsters[slot];
-        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
-        if (!id.is_number_integer() || id.get<int64_t>() < 1 ||
-            recordById(world().monsterDatabase, static_cast<int32_t>(id.get<int64_t>())) == nullptr)
-            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
-                 " is no monster template id (add it under game.monsterTemplates)");
-        templates.push_back(static_cast<int32_t>(id.get<int64_t>()));
-    }
-    standin::setMonsters(templates);
-    // The engine makes the battle's monsters from the battle's monster group:
-    // the group holds one member per monster (the module counts the members).
-    const int32_t groupId = world().battleScene->monsterGroupId;
-    if (auto* group = static_cast<MonsterGroup*>(recordById(world().monsterGroupDatabase, groupId))) {
-        group->members->list->count = 0;
-        for (size_t slot = 0; slot < monsters.size(); ++slot)
-            standin::addRecord(group->members, static_cast<int32_t>(slot) + 1, 0x10);
-    }
-    for (size_t slot = 0; slot < monsters.size(); ++slot) {
-        if (!monsters[slot].is_object()) continue;
-        const std::string where = what + "[" + std::to_string(slot) + "]";
-        Json fields = monsters[slot];
-        fields.erase("templateId");
-        if (fields.contains("sprite") && fields["sprite"].is_string()) {
-            // The engine's sprite of the monster, loaded from a picture of the game folder.
-            const std::string file = fields["sprite"].get<std::string>();
-            fields.erase("sprite");
-            checkGamePath(file, where + ".sprite");
-            Image* sprite = createImage();
-            sprite->useMask = 1;
-            loadImage(sprite, file, false, true);
-            if (!imageUsable(sprite)) fail(where + ".sprite: no 8-bit picture " + quote(file) + " in the game folder");
-            static_cast<Monster*>(world().monsterParty->list->records[slot])->sprite = sprite;
-        }
-        writeRecord("monster", static_cast<int32_t>(slot), fields, where);
-    }
-}
-
 void buildMap(const Json& map) {
     const std::string what = "game.map";
     if (!map.is_object()) fail(what + ": give an object with id, player, events and infos");
@@ -287,7 +245,8 @@ void buildGameState(const Json& game, const char* section, const char* kind) {
     if (!values.is_object()) fail(what + ": give an object of id: value");
     for (const auto& [key, value] : values.items()) {
         try {
-            writeValue(compileValuePath(std::string(kind) + " " + std::to_string(idOf(key, what, 1))), value, true);
+            writeValue(compileValuePath(std::string(kind) + " " + std::to_string(idOf(key, what, 1, INT32_MAX))), value,
+                       true);
         } catch (const ScenarioError& e) {
             fail(what + ": " + e.what());
         }
@@ -295,6 +254,67 @@ void buildGameState(const Json& game, const char* section, const char* kind) {
 }
 
 }  // namespace
+
+void checkBattleMonsters(const Json& monsters, const std::string& what) {
+    if (!monsters.is_array() || monsters.size() > 8)
+        fail(what + ": a list of up to 8 monsters: template ids, objects with templateId and Monster fields, or "
+                    "null for an empty slot");
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        const Json& m = monsters[slot];
+        if (m.is_null()) continue;
+        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
+        if (!id.is_number_integer() || id.get<int64_t>() < 1 || id.get<int64_t>() > INT32_MAX)
+            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
+                 " is no monster template id (a template id, an object with templateId, or null)");
+        if (m.is_object() && m.contains("sprite")) {
+            if (!m["sprite"].is_string()) fail(what + "[" + std::to_string(slot) + "].sprite: a picture file name");
+            checkGamePath(m["sprite"].get<std::string>(), what + "[" + std::to_string(slot) + "].sprite");
+        }
+    }
+}
+
+void setBattleMonsters(const Json& monsters, const std::string& what) {
+    checkBattleMonsters(monsters, what);
+    std::vector<int32_t> templates;
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        const Json& m = monsters[slot];
+        if (m.is_null()) {
+            templates.push_back(0);
+            continue;
+        }
+        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
+        if (recordById(world().monsterDatabase, static_cast<int32_t>(id.get<int64_t>())) == nullptr)
+            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
+                 " is no monster template id (add it under game.monsterTemplates)");
+        templates.push_back(static_cast<int32_t>(id.get<int64_t>()));
+    }
+    standin::setMonsters(templates);
+    // The engine makes the battle's monsters from the battle's monster group:
+    // the group holds one member per slot (the module counts the members).
+    const int32_t groupId = world().battleScene->monsterGroupId;
+    if (auto* group = static_cast<MonsterGroup*>(recordById(world().monsterGroupDatabase, groupId))) {
+        group->members->list->count = 0;
+        for (size_t slot = 0; slot < monsters.size(); ++slot)
+            standin::addRecord(group->members, static_cast<int32_t>(slot) + 1, 0x10);
+    }
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        if (!monsters[slot].is_object()) continue;
+        const std::string where = what + "[" + std::to_string(slot) + "]";
+        Json fields = monsters[slot];
+        fields.erase("templateId");
+        if (fields.contains("sprite")) {
+            // The engine's sprite of the monster, loaded from a picture of the game folder.
+            const std::string file = fields["sprite"].get<std::string>();
+            fields.erase("sprite");
+            Image* sprite = createImage();
+            sprite->useMask = 1;
+            loadImage(sprite, file, false, true);
+            if (!imageUsable(sprite)) fail(where + ".sprite: no 8-bit picture " + quote(file) + " in the game folder");
+            static_cast<Monster*>(world().monsterParty->list->records[slot])->sprite = sprite;
+        }
+        writeRecord("monster", static_cast<int32_t>(slot), fields, where);
+    }
+}
 
 void writeGameFolder(const Scenario& scenario, const std::string& folder) {
     writeIni(scenario, folder);
@@ -327,7 +347,7 @@ void buildGame(const Scenario& scenario) {
     writeRecordsById(game, "switchNames", "switchName");
     writeRecordsById(game, "battleAnimations", "battleAnimation");
     if (game.contains("party")) buildParty(game["party"]);
-    if (game.contains("monsterParty")) buildMonsterParty(game["monsterParty"]);
+    if (game.contains("monsterParty")) setBattleMonsters(game["monsterParty"], "game.monsterParty");
     if (game.contains("map")) buildMap(game["map"]);
     for (const char* singleton : {"gameSystem", "battleScene", "menuScene", "shopScene", "statusWindow", "input"})
         if (game.contains(singleton)) writeSingleton(singleton, game[singleton], std::string("game.") + singleton);

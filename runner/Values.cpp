@@ -21,6 +21,9 @@ using standin::world;
 
 [[noreturn]] void fail(const std::string& what) { throw ScenarioError(what); }
 
+// Engine arrays hold at most this many entries (their size is a 32-bit count).
+constexpr int64_t kMaxEntries = std::numeric_limits<int32_t>::max();
+
 bool isNumber(const std::string& s) {
     if (s.empty()) return false;
     size_t i = s[0] == '-' ? 1 : 0;
@@ -132,19 +135,26 @@ struct RawArray {
 };
 RawArray rawArray(const uint8_t* p) { return {loadPointer<int32_t>(p), loadPointer<uint8_t*>(p + 4)}; }
 
-// Grows an engine array to newSize entries through the stand-in's heap.
-void growArray(uint8_t* p, Kind element, int32_t newSize, int32_t fill) {
-    switch (element) {
-        case Kind::U8:
-            standin::setArraySize<uint8_t>(*reinterpret_cast<DArray<uint8_t>*>(p), newSize, static_cast<uint8_t>(fill));
-            break;
-        case Kind::I16:
-            standin::setArraySize<int16_t>(*reinterpret_cast<DArray<int16_t>*>(p), newSize, static_cast<int16_t>(fill));
-            break;
-        default:
-            standin::setArraySize<int32_t>(*reinterpret_cast<DArray<int32_t>*>(p), newSize, fill);
-            break;
+// Resizes an engine array to newSize entries through the stand-in's heap.
+void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill) {
+    bool done = false;
+    if (newSize <= std::numeric_limits<int32_t>::max()) {
+        const auto size = static_cast<int32_t>(newSize);
+        switch (element) {
+            case Kind::U8:
+                done = standin::setArraySize<uint8_t>(*reinterpret_cast<DArray<uint8_t>*>(p), size,
+                                                      static_cast<uint8_t>(fill));
+                break;
+            case Kind::I16:
+                done = standin::setArraySize<int16_t>(*reinterpret_cast<DArray<int16_t>*>(p), size,
+                                                      static_cast<int16_t>(fill));
+                break;
+            default:
+                done = standin::setArraySize<int32_t>(*reinterpret_cast<DArray<int32_t>*>(p), size, fill);
+                break;
+        }
     }
+    if (!done) fail("the stand-in has no memory for " + std::to_string(newSize) + " entries");
 }
 
 // ---- values -------------------------------------------------------------------
@@ -226,11 +236,11 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
         auto setEntry = [&](int64_t id, const Json& v, const std::string& label) {
             if (id < f.base) fail(label + ": index " + std::to_string(id) + " below the array's base " +
                                   std::to_string(f.base));
-            if (id - f.base >= 100000) fail(label + ": index " + std::to_string(id) + " is past any engine array");
+            if (id - f.base >= kMaxEntries) fail(label + ": index " + std::to_string(id) + " is past any engine array");
             const int64_t number = integerOf(v, f.element, label);
             if (address == nullptr) return;
             const int32_t at = static_cast<int32_t>(id - f.base);
-            if (at >= rawArray(address).size) growArray(address, f.element, at + 1, f.fill);
+            if (at >= rawArray(address).size) resizeArray(address, f.element, int64_t{at} + 1, f.fill);
             storeScalar(rawArray(address).entries + at * kindSize(f.element), f.element, number);
         };
         if (step.hasIndex) {
@@ -244,14 +254,16 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
                 const int64_t n = integerOf(id, Kind::I32, what + " (an id)");
                 if (n < f.base) fail(what + ": id " + std::to_string(n) + " below the array's base " +
                                      std::to_string(f.base));
-                if (n - f.base >= 100000) fail(what + ": id " + std::to_string(n) + " is past any engine array");
+                if (n - f.base >= kMaxEntries) fail(what + ": id " + std::to_string(n) + " is past any engine array");
                 highest = std::max(highest, n);
             }
             if (address == nullptr) return;
-            const int32_t needed = static_cast<int32_t>(highest - f.base + 1);
-            if (needed > rawArray(address).size) growArray(address, f.element, needed, f.fill);
+            const int64_t needed = highest - f.base + 1;
+            if (needed > rawArray(address).size) resizeArray(address, f.element, needed, f.fill);
             const RawArray raw = rawArray(address);
-            std::memset(raw.entries, 0, static_cast<size_t>(raw.size) * kindSize(f.element));
+            // An array without entries and no ids to hold: nothing to write.
+            if (raw.entries != nullptr && raw.size > 0)
+                std::memset(raw.entries, 0, static_cast<size_t>(raw.size) * kindSize(f.element));
             for (const Json& id : value)
                 storeScalar(raw.entries + (integerOf(id, Kind::I32, what) - f.base) * kindSize(f.element), f.element,
                             1);
@@ -795,7 +807,7 @@ ValuePath compileValuePath(const std::string& text) {
             if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
         } else if (!segments.empty()) {
             fail("\"" + text + "\": a " + name + " has no fields");
-        } else if (path.id > 1000000) {
+        } else if (path.id > std::numeric_limits<int32_t>::max()) {
             fail("\"" + text + "\": id past any engine array");
         }
         return path;
@@ -930,13 +942,13 @@ void writeValue(const ValuePath& path, const Json& value, bool creating) {
     switch (path.root) {
         case Root::Variable: {
             DArray<int32_t>& v = world().gameSystem->variables;
-            if (path.id > v.size) standin::setArraySize<int32_t>(v, static_cast<int32_t>(path.id));
+            if (path.id > v.size) resizeArray(reinterpret_cast<uint8_t*>(&v), Kind::I32, path.id, 0);
             v.entries[path.id - 1] = static_cast<int32_t>(integerOf(value, Kind::I32, path.text));
             return;
         }
         case Root::Switch: {
             DArray<uint8_t>& s = world().gameSystem->switches;
-            if (path.id > s.size) standin::setArraySize<uint8_t>(s, static_cast<int32_t>(path.id));
+            if (path.id > s.size) resizeArray(reinterpret_cast<uint8_t*>(&s), Kind::U8, path.id, 0);
             s.entries[path.id - 1] = static_cast<uint8_t>(integerOf(value, Kind::U8, path.text));
             return;
         }

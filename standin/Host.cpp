@@ -17,16 +17,19 @@ void* recordById(HostList* holder, int32_t id) {
     HostListData* list = holder->list;
     if (id >= 1 && id <= list->count) {
         auto* guess = static_cast<Battler*>(list->records[id - 1]);
-        if (guess->id == id) return guess;
+        if (guess != nullptr && guess->id == id) return guess;
     }
     for (int32_t i = 0; i < list->count; ++i) {
         auto* record = static_cast<Battler*>(list->records[i]);
-        if (record->id == id) return record;
+        if (record != nullptr && record->id == id) return record;
     }
     return nullptr;
 }
 
 void reallocBlock(void** entries, uint32_t bytes) { *entries = std::realloc(*entries, bytes > 0 ? bytes : 1); }
+
+void variableReached(int32_t id) { standin::reachGameState(false, id); }
+void switchReached(int32_t id) { standin::reachGameState(true, id); }
 
 void addItems(Party* party, int32_t itemId, int32_t count) {
     traceLine("items " + std::to_string(itemId) + " " + std::to_string(count));
