@@ -320,6 +320,17 @@ private:
     void runExpect(const Step& step) {
         for (const Assignment& a : step.expectations) {
             const Json seen = readValue(a.path);
+            if (a.value.is_object()) {
+                const bool wanted = a.value["exists"].get<bool>();
+                const std::string label = a.path.text + (wanted ? " exists" : " does not exist");
+                if (seen.is_null() != wanted) {
+                    emit("expect " + label + " ok");
+                } else {
+                    emit("expect " + label + " FAILED seen " + showValue(seen));
+                    failed(step, label + ": seen " + showValue(seen));
+                }
+                continue;
+            }
             if (sameValue(a.value, seen)) {
                 emit("expect " + a.path.text + " = " + showValue(a.value) + " ok");
             } else {

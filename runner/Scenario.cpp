@@ -293,7 +293,11 @@ void readStepBody(Step& step, const Json& v) {
             step.expectations = assignments(v, "expect", true);
             if (v.contains("trace")) readTraceChecks(step, v["trace"]);
             for (const Assignment& a : step.expectations) {
-                if (a.value.is_object()) fail("field " + quote(a.path.text) + ": expected a value, got an object");
+                const bool exists = a.value.is_object() && a.value.size() == 1 && a.value.contains("exists") &&
+                                    a.value["exists"].is_boolean();
+                if (a.value.is_object() && !exists)
+                    fail("field " + quote(a.path.text) + ": expected a value or {\"exists\": true/false}, got " +
+                         showValue(a.value));
             }
             return;
     }

@@ -4,9 +4,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "core/Lifecycle.h"
 #include "core/Module.h"
@@ -60,11 +64,39 @@ std::string fieldNames(const RecordType& type) {
     return names;
 }
 
+// "pixel.X.Y" or "pixels.X.Y.W.H" from segments[i] on, to the end.
+PixelQuery compilePixels(const std::vector<std::string>& segments, size_t i, const std::string& whole) {
+    PixelQuery query;
+    const bool point = segments[i] == "pixel";
+    const size_t numbers = point ? 2 : 4;
+    if (segments.size() - i - 1 != numbers)
+        fail("\"" + whole + "\": " + (point ? "pixel.X.Y names one point" : "pixels.X.Y.W.H names a rectangle"));
+    int64_t n[4] = {0, 0, 1, 1};
+    for (size_t k = 0; k < numbers; ++k) {
+        const std::string& text = segments[i + 1 + k];
+        if (!isNumber(text)) fail("\"" + whole + "\": \"" + text + "\" is not a whole number");
+        n[k] = toNumber(text);
+    }
+    if (n[2] < 1 || n[3] < 1) fail("\"" + whole + "\": a rectangle is at least 1x1");
+    query.kind = point ? PixelQuery::Kind::Point : PixelQuery::Kind::Rectangle;
+    query.x = n[0];
+    query.y = n[1];
+    query.width = n[2];
+    query.height = n[3];
+    return query;
+}
+
+bool isPixelSegment(const std::string& segment) { return segment == "pixel" || segment == "pixels"; }
+
 FieldPath compileSegments(const RecordType& type, const std::vector<std::string>& segments, const std::string& whole) {
     FieldPath path;
     const RecordType* current = &type;
     for (size_t i = 0; i < segments.size(); ++i) {
         const std::string& segment = segments[i];
+        if (current == &types().image && isPixelSegment(segment)) {
+            path.pixels = compilePixels(segments, i, whole);
+            return path;
+        }
         if (current == nullptr)
             fail("\"" + whole + "\": " + path.steps.back().field->name + " is a value, it has no part \"" + segment +
                  "\"");
@@ -81,6 +113,10 @@ FieldPath compileSegments(const RecordType& type, const std::vector<std::string>
         } else if (indexable && i + 1 < segments.size() && isNumber(segments[i + 1])) {
             step.hasIndex = true;
             step.index = toNumber(segments[++i]);
+        }
+        if (field->kind == Kind::Array && !step.hasIndex && i + 1 < segments.size() && segments[i + 1] == "size") {
+            step.size = true;
+            ++i;
         }
         if (step.hasIndex) {
             const std::string at = "\"" + whole + "\": " + field->name + " " + std::to_string(step.index);
@@ -232,6 +268,12 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
         fail(what + ": " + f.name + " has " + std::to_string(f.count) +
              " elements: give a list of values or an object of index: value, got " + showValue(value));
     }
+    if (f.kind == Kind::Array && step.size) {
+        const int64_t entries = integerOf(value, Kind::I32, what);
+        if (entries < 0) fail(what + ": an array holds 0 or more entries");
+        if (address != nullptr && entries != rawArray(address).size) resizeArray(address, f.element, entries, f.fill);
+        return;
+    }
     if (f.kind == Kind::Array) {
         auto setEntry = [&](int64_t id, const Json& v, const std::string& label) {
             if (id < f.base) fail(label + ": index " + std::to_string(id) + " below the array's base " +
@@ -372,6 +414,7 @@ Json readCell(const uint8_t* address, const FieldStep& step, const std::string& 
     if (f.kind == Kind::Array) {
         const RawArray raw = rawArray(address);
         const uint32_t entrySize = kindSize(f.element);
+        if (step.size) return raw.size;
         if (step.hasIndex) {
             const int64_t at = step.index - f.base;
             if (at >= raw.size || raw.entries == nullptr) return f.fill;
@@ -410,6 +453,59 @@ uint8_t* walk(void* record, const FieldPath& path, bool creating) {
         if (at == nullptr) return nullptr;
     }
     return at + path.steps.back().field->offset;
+}
+
+// ---- pixels -------------------------------------------------------------------
+
+// A colour index at a point, or the index every pixel of the rectangle holds
+// (the sorted list of the indices found when they differ); null outside the
+// image or for an image without pixels.
+Json readPixels(const Image* image, const PixelQuery& q) {
+    if (!imageUsable(image) || q.x < 0 || q.y < 0 || q.x + q.width > image->width || q.y + q.height > image->height)
+        return nullptr;
+    std::array<bool, 256> seen{};
+    for (int64_t y = q.y; y < q.y + q.height; ++y)
+        for (int64_t x = q.x; x < q.x + q.width; ++x) seen[image->pixels[y * image->width + x]] = true;
+    Json found = Json::array();
+    for (int i = 0; i < 256; ++i)
+        if (seen[i]) found.push_back(i);
+    return found.size() == 1 ? found[0] : found;
+}
+
+std::string colourText(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+    return text;
+}
+
+// The screen canvas's colour ("#rrggbb") at a point or over a rectangle (a
+// sorted list of the colours when they differ); null outside the screen.
+Json readScreenPixels(const PixelQuery& q) {
+    if (q.x < 0 || q.y < 0 || q.x + q.width > standin::kScreenWidth || q.y + q.height > standin::kScreenHeight)
+        return nullptr;
+    std::set<uint32_t> seen;
+    for (int64_t y = q.y; y < q.y + q.height; ++y)
+        for (int64_t x = q.x; x < q.x + q.width; ++x)
+            seen.insert(standin::canvasColour(static_cast<int>(x), static_cast<int>(y)));
+    Json found = Json::array();
+    for (uint32_t c : seen) found.push_back(colourText(c));
+    return found.size() == 1 ? found[0] : found;
+}
+
+// Reads the value a field path names in a record (or image).
+Json readIn(void* record, const FieldPath& fields, const std::string& what) {
+    if (fields.pixels.kind != PixelQuery::Kind::None) {
+        const Image* image = static_cast<const Image*>(record);
+        if (!fields.steps.empty()) {
+            const uint8_t* at = walk(record, fields, false);
+            if (at == nullptr) return nullptr;
+            const FieldStep& last = fields.steps.back();
+            image = loadPointer<const Image*>(at + (last.hasIndex ? last.index * 4 : 0));
+        }
+        return readPixels(image, fields.pixels);
+    }
+    uint8_t* at = walk(record, fields, false);
+    return at != nullptr ? readCell(at, fields.steps.back(), what) : Json();
 }
 
 // ---- record roots -------------------------------------------------------------
@@ -512,17 +608,27 @@ const RecordKind* recordKind(const std::string& name) {
 
 // ---- module values ------------------------------------------------------------
 
-enum class ModuleShape { Integer, IntegerList, Text, Image, ImageArray };
+// Image and ImageArray read as the image's trace number and take Image
+// fields after them; Record and RecordArray are records of the module in an
+// engine record's layout, read by their fields.
+enum class ModuleShape { Integer, IntegerList, Text, Image, ImageArray, Record, RecordArray };
 
 struct ModuleEntry {
     std::string name;
     ModuleShape shape;
-    int32_t count = 1;  // image arrays
+    int32_t count = 1;  // image and record arrays
     std::function<int64_t(ModuleState&)> integer{};
     std::function<std::vector<int32_t>(ModuleState&)> list{};
-    std::function<Image*(ModuleState&, int32_t)> image{};
+    std::function<void*(ModuleState&, int32_t)> record{};
     std::function<std::string(ModuleState&)> text{};
+    const RecordType* type = nullptr;  // Image, Record and their arrays
 };
+
+bool indexedShape(ModuleShape shape) { return shape == ModuleShape::ImageArray || shape == ModuleShape::RecordArray; }
+bool recordShape(ModuleShape shape) {
+    return shape == ModuleShape::Image || shape == ModuleShape::ImageArray || shape == ModuleShape::Record ||
+           shape == ModuleShape::RecordArray;
+}
 
 ModuleEntry integer(const std::string& name, std::function<int64_t(ModuleState&)> read) {
     ModuleEntry e{name, ModuleShape::Integer};
@@ -548,21 +654,35 @@ ModuleEntry textValue(const std::string& name, std::function<std::string(ModuleS
     return e;
 }
 
+ModuleEntry records(const std::string& name, ModuleShape shape, int32_t count, const RecordType& type,
+                    std::function<void*(ModuleState&, int32_t)> read) {
+    ModuleEntry e{name, shape, count};
+    e.record = std::move(read);
+    e.type = &type;
+    return e;
+}
+
 ModuleEntry image(const std::string& name, std::function<Image*(ModuleState&)> read) {
-    return {name, ModuleShape::Image, 1, nullptr, nullptr, [read](ModuleState& m, int32_t) { return read(m); }};
+    return records(name, ModuleShape::Image, 1, types().image, [read](ModuleState& m, int32_t) { return read(m); });
 }
 
 // The persistent images are read by their names under "images.", whichever
 // part of the session holds them.
 template <size_t N>
 ModuleEntry imageArray(const std::string& name, std::array<Image*, N> GaugeImages::*member) {
-    return {"images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), nullptr, nullptr,
-            [member](ModuleState& m, int32_t i) { return (m.session.gauges.*member)[i]; }};
+    return records("images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), types().image,
+                   [member](ModuleState& m, int32_t i) { return (m.session.gauges.*member)[i]; });
 }
 
 ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) {
-    return {"images." + name, ModuleShape::Image, 1, nullptr, nullptr,
-            [member](ModuleState& m, int32_t) { return m.session.images.*member; }};
+    return records("images." + name, ModuleShape::Image, 1, types().image,
+                   [member](ModuleState& m, int32_t) { return m.session.images.*member; });
+}
+
+// A record of the module in the BattleAction layout, read by its fields.
+ModuleEntry actionRecord(const std::string& name, std::function<BattleAction*(ModuleState&)> read) {
+    return records(name, ModuleShape::Record, 1, types().battleAction,
+                   [read](ModuleState& m, int32_t) { return read(m); });
 }
 
 // The module values a scenario can read; add a row for each value a feature
@@ -602,8 +722,9 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(imageArray("hudMpFrameImages", &GI::hudMpFrameImages));
         e.push_back(imageArray("hudExpFrameImages", &GI::hudExpFrameImages));
         // By party slot * 3 + bar (HP, MP, EXP).
-        e.push_back({"images.hudBarShadowImages", ModuleShape::ImageArray, 12, nullptr, nullptr,
-                     [](ModuleState& m, int32_t i) { return m.session.gauges.hudBarShadowImages[i / 3][i % 3]; }});
+        e.push_back(records("images.hudBarShadowImages", ModuleShape::ImageArray, 12, types().image, [](ModuleState& m, int32_t i) {
+            return m.session.gauges.hudBarShadowImages[i / 3][i % 3];
+        }));
         e.push_back(imageArray("staggerFillImages", &GI::staggerFillImages));
         e.push_back(imageArray("staggerFrameImages", &GI::staggerFrameImages));
         // The action hooks.
@@ -611,9 +732,7 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(integer("lastBattlerSet", [](ModuleState& m) { return m.battle.afterAction.lastBattler != nullptr; }));
         e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.carried.beforeAction.lastTargetType; }));
         e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.carried.beforeAction.lastTargetIndex; }));
-        e.push_back(integer("lastHeroAction.kind", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.kind; }));
-        e.push_back(integer("lastHeroAction.basicId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.basicId; }));
-        e.push_back(integer("lastHeroAction.skillId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.skillId; }));
+        e.push_back(actionRecord("lastHeroAction", [](ModuleState& m) { return &m.carried.afterAction.lastHeroAction; }));
         // Per monster slot: the battle frame's records, read by event comments.
         e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.battle.trackers.monsterLastHp); }));
         e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.battle.trackers.monsterHpDamage); }));
@@ -648,6 +767,10 @@ const std::vector<ModuleEntry>& moduleEntries() {
                 integerList("stealLists" + s, [slot](ModuleState& m) { return m.battle.slotLists.stealLists[slot]; }));
             e.push_back(integerList("counterLists" + s,
                                     [slot](ModuleState& m) { return m.battle.slotLists.counterLists[slot]; }));
+            e.push_back(integerList("morphOptions" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.morphOptions[slot]; }));
+            e.push_back(integerList("staggerLists" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.staggerLists[slot]; }));
         }
         // Counter-attacks and the owners of the battle's wait flag (scan
         // panel, counter message, morph removal, leap).
@@ -657,14 +780,8 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                 [](ModuleState& m) { return listOf(m.battle.counters.counterSavedAtb); }));
         e.push_back(
             integer("counters.counterMessageHold", [](ModuleState& m) { return m.battle.counters.counterMessageHold; }));
-        for (int32_t slot = 0; slot < 8; ++slot) {
-            const std::string r = "counters.counterRecords." + std::to_string(slot) + ".";
-            auto record = [slot](ModuleState& m) -> const CounterRecord& { return m.carried.counters.counterRecords[slot]; };
-            e.push_back(integer(r + "kind", [record](ModuleState& m) { return record(m).kind; }));
-            e.push_back(integer(r + "basicId", [record](ModuleState& m) { return record(m).basicId; }));
-            e.push_back(integer(r + "skillId", [record](ModuleState& m) { return record(m).skillId; }));
-            e.push_back(integer(r + "targetIndex", [record](ModuleState& m) { return record(m).targetIndex; }));
-        }
+        e.push_back(records("counters.counterRecords", ModuleShape::RecordArray, 8, types().battleAction,
+                            [](ModuleState& m, int32_t slot) { return &m.carried.counters.counterRecords[slot]; }));
         e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battle.hold.active); }));
         // The monster information panel.
         e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.battle.scan.scanActive; }));
@@ -698,20 +815,22 @@ ValuePath compileModulePath(const std::string& text) {
         std::string tail = rest.substr(e.name.size());
         if (!tail.empty() && tail[0] == '.') tail.erase(0, 1);
         std::vector<std::string> segments = splitSegments(tail, text);
-        if ((e.shape == ModuleShape::IntegerList || e.shape == ModuleShape::ImageArray) && !segments.empty() &&
+        if ((e.shape == ModuleShape::IntegerList || indexedShape(e.shape)) && !segments.empty() &&
             isNumber(segments.front())) {
             path.hasModuleIndex = true;
             path.moduleIndex = toNumber(segments.front());
             segments.erase(segments.begin());
-            if (path.moduleIndex < 0 || (e.shape == ModuleShape::ImageArray && path.moduleIndex >= e.count))
+            if (path.moduleIndex < 0 || (indexedShape(e.shape) && path.moduleIndex >= e.count))
                 fail("\"" + text + "\": index outside 0.." +
-                     (e.shape == ModuleShape::ImageArray ? std::to_string(e.count - 1) : std::string("the list")));
+                     (indexedShape(e.shape) ? std::to_string(e.count - 1) : std::string("the list")));
         }
-        if (e.shape == ModuleShape::ImageArray && !path.hasModuleIndex)
+        if (indexedShape(e.shape) && !path.hasModuleIndex)
             fail("\"" + text + "\": " + e.name + " needs an index 0.." + std::to_string(e.count - 1));
-        if (e.shape == ModuleShape::Image || e.shape == ModuleShape::ImageArray) {
-            path.type = &types().image;
-            if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
+        if (recordShape(e.shape)) {
+            path.type = e.type;
+            if (!segments.empty()) path.fields = compileSegments(*e.type, segments, text);
+            if (e.type != &types().image && path.fields.steps.empty())
+                fail("\"" + text + "\": name a field of " + e.type->name + " (fields: " + fieldNames(*e.type) + ")");
         } else if (!segments.empty()) {
             fail("\"" + text + "\": " + e.name + " has no part \"" + segments.front() + "\"");
         }
@@ -720,6 +839,50 @@ ValuePath compileModulePath(const std::string& text) {
     std::string names = "loaded";
     for (const ModuleEntry& e : entries) names += ", " + e.name;
     fail("\"" + text + "\": unknown module value (known: " + names + ")");
+}
+
+// "config.NAME" or "config.NAME.K" (element K of a list).
+ValuePath compileConfigPath(const std::string& text) {
+    ValuePath path;
+    path.text = text;
+    path.root = Root::Config;
+    const std::vector<std::string> segments = splitSegments(text.substr(std::strlen("config.")), text);
+    for (size_t i = 0; i < std::size(kConfigurationKeys) && !segments.empty(); ++i) {
+        const ConfigKey& key = kConfigurationKeys[i];
+        if (segments[0] != key.name) continue;
+        path.moduleEntry = static_cast<int>(i);
+        if (segments.size() == 2 && key.type == ConfigType::List && isNumber(segments[1])) {
+            path.hasModuleIndex = true;
+            path.moduleIndex = toNumber(segments[1]);
+            if (path.moduleIndex < 0) fail("\"" + text + "\": list elements count from 0");
+        } else if (segments.size() != 1) {
+            fail("\"" + text + "\": " + std::string(key.name) +
+                 (key.type == ConfigType::List ? " takes one element index" : " has no parts"));
+        }
+        return path;
+    }
+    fail("\"" + text + "\": unknown configuration key (the keys of the module's section, as \"config.refreshRate\")");
+}
+
+Json readConfig(const ValuePath& path) {
+    if (!moduleLoaded()) return nullptr;
+    const ConfigKey& key = kConfigurationKeys[path.moduleEntry];
+    const Configuration& c = mod().config;
+    return std::visit(
+        [&](auto member) -> Json {
+            const auto& value = c.*member;
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::vector<int32_t>>) {
+                if (!path.hasModuleIndex) return value;
+                if (path.moduleIndex >= static_cast<int64_t>(value.size())) return nullptr;
+                return value[static_cast<size_t>(path.moduleIndex)];
+            } else if constexpr (std::is_same_v<V, float>) {
+                return static_cast<double>(value);
+            } else {
+                return value;
+            }
+        },
+        key.member);
 }
 
 Image* liveImage(int64_t id) {
@@ -779,6 +942,17 @@ FieldPath compileFieldPath(const RecordType& type, const std::string& text) {
 
 ValuePath compileValuePath(const std::string& text) {
     if (text.rfind("module.", 0) == 0) return compileModulePath(text);
+    if (text.rfind("config.", 0) == 0) return compileConfigPath(text);
+    if (text.rfind("screen.", 0) == 0) {
+        ValuePath path;
+        path.text = text;
+        path.root = Root::Screen;
+        const std::vector<std::string> segments = splitSegments(text.substr(std::strlen("screen.")), text);
+        if (segments.empty() || !isPixelSegment(segments[0]))
+            fail("\"" + text + "\": the screen has pixel.X.Y and pixels.X.Y.W.H");
+        path.fields.pixels = compilePixels(segments, 0, text);
+        return path;
+    }
     ValuePath path;
     path.text = text;
     size_t at = 0;
@@ -827,7 +1001,7 @@ ValuePath compileValuePath(const std::string& text) {
     if (name == "monster" && path.id > 7) fail("\"" + text + "\": monster slots are 0..7");
     path.recordKind = name;
     path.type = kind->type;
-    if (segments.empty()) fail("\"" + text + "\": name a field of " + kind->type->name);
+    if (segments.empty() && !kind->byId) fail("\"" + text + "\": name a field of " + kind->type->name);
     // Values of the stand-in that are not record fields.
     if (name == "party" && (segments[0] == "items" || segments[0] == "members")) {
         path.root = segments[0] == "items" ? Root::PartyItem : Root::PartyMember;
@@ -874,9 +1048,8 @@ Json readValue(const ValuePath& path) {
         case Root::LiveImage: {
             Image* image = liveImage(path.id);
             if (image == nullptr) return nullptr;
-            if (path.fields.steps.empty()) return path.id;
-            uint8_t* at = walk(image, path.fields, false);
-            return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+            if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None) return path.id;
+            return readIn(image, path.fields, path.text);
         }
         case Root::Module: {
             if (path.moduleEntry < 0) return moduleLoaded() ? 1 : 0;
@@ -892,21 +1065,29 @@ Json readValue(const ValuePath& path) {
                     if (path.moduleIndex >= static_cast<int64_t>(list.size())) return nullptr;
                     return list[path.moduleIndex];
                 }
+                case ModuleShape::Record:
+                case ModuleShape::RecordArray: {
+                    void* record = e.record(m, static_cast<int32_t>(path.moduleIndex));
+                    return record != nullptr ? readIn(record, path.fields, path.text) : Json();
+                }
                 default: {
-                    Image* image = e.image(m, static_cast<int32_t>(path.moduleIndex));
-                    if (image == nullptr) return nullptr;
-                    if (path.fields.steps.empty()) return standin::imageId(image);
-                    uint8_t* at = walk(image, path.fields, false);
-                    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+                    void* record = e.record(m, static_cast<int32_t>(path.moduleIndex));
+                    if (record == nullptr) return nullptr;
+                    if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None)
+                        return standin::imageId(static_cast<Image*>(record));
+                    return readIn(record, path.fields, path.text);
                 }
             }
         }
+        case Root::Config: return readConfig(path);
+        case Root::Screen: return readScreenPixels(path.fields.pixels);
         case Root::Record: break;
     }
     void* record = rootRecord(path, false);
     if (record == nullptr) return nullptr;
-    uint8_t* at = walk(record, path.fields, false);
-    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+    // A record alone ("monster 2") reads as its id (or slot) while it exists.
+    if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None) return path.id;
+    return readIn(record, path.fields, path.text);
 }
 
 void checkReadable(const ValuePath& path) {
@@ -930,10 +1111,13 @@ void checkValue(const ValuePath& path, const Json& value, bool creating) {
         case Root::PartyMember: integerOf(value, Kind::I32, path.text); return;
         case Root::OwnFace: textOfJson(value, path.text); return;
         case Root::LiveImage:
-        case Root::Module: fail(path.text + ": module values and images are only read");
+        case Root::Module:
+        case Root::Config:
+        case Root::Screen: fail(path.text + ": module values, images and pixels are only read");
         case Root::Record: break;
     }
     if (path.fields.steps.empty()) fail(path.text + ": name a field");
+    if (path.fields.pixels.kind != PixelQuery::Kind::None) fail(path.text + ": pixels are only read");
     writeCell(nullptr, path.fields.steps.back(), value, creating, path.text);
 }
 

@@ -28,11 +28,21 @@ struct FieldStep {
     const FieldDef* field = nullptr;
     bool hasIndex = false;
     int64_t index = 0;
+    bool size = false;  // an engine array's number of entries ("conditions.size")
 };
 
-// A field path inside a record type: "conditions.5", "action.kind", "+0x1c".
+// Pixels of an image (or of the screen canvas): one point, or every pixel of
+// a rectangle.
+struct PixelQuery {
+    enum class Kind { None, Point, Rectangle } kind = Kind::None;
+    int64_t x = 0, y = 0, width = 1, height = 1;
+};
+
+// A field path inside a record type: "conditions.5", "action.kind", "+0x1c",
+// "sprite.pixel.3.4".
 struct FieldPath {
     std::vector<FieldStep> steps;
+    PixelQuery pixels;  // after the steps, which lead to an image
 };
 
 enum class Root {
@@ -44,6 +54,8 @@ enum class Root {
     OwnFace,      // hero N.ownFace: the hero's own face file, "" none
     LiveImage,    // image N: the live image the trace calls image#N
     Module,       // module.NAME...
+    Config,       // config.NAME: a configuration value of the module
+    Screen,       // screen.pixel.X.Y, screen.pixels.X.Y.W.H: the screen canvas
 };
 
 struct ValuePath {
@@ -54,7 +66,8 @@ struct ValuePath {
     int64_t id = 0;
     const RecordType* type = nullptr;  // type of the record at the root
     FieldPath fields;                  // inside that record
-    // Module values: the entry of the module table and its index.
+    // Module values: the entry of the module table and its index;
+    // configuration values: the key's place in the module's key table.
     int moduleEntry = -1;
     bool hasModuleIndex = false;
     int64_t moduleIndex = 0;
