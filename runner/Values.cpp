@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <limits>
@@ -226,6 +227,7 @@ int64_t keyIndex(const std::string& key, const std::string& what) {
 }
 
 void writeList(uint8_t* address, const FieldDef& field, const Json& value, bool creating, const std::string& what);
+HostList* listHolder(uint8_t* address, bool creating);
 
 // Writes one element (or all, index -1 with a fixed array) of a field at
 // address; address null only checks the value.
@@ -318,6 +320,27 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
         fail(what + ": " + f.name + " is an engine array: give a list of held ids or an object of id: value, got " +
              showValue(value));
     }
+    if (f.kind == Kind::Record && f.nested == &types().image && !value.is_object()) {
+        // A picture of the game folder loaded into a new image, or 0 for none.
+        const bool none = value.is_number_integer() && value.get<int64_t>() == 0;
+        if (!value.is_string() && !none)
+            fail(what + ": " + f.name + " is an image: give a picture file of the game folder, 0 for none, or an "
+                                        "object of Image fields, got " + showValue(value));
+        if (value.is_string()) checkGamePath(value.get<std::string>(), what);
+        if (address == nullptr) return;
+        Image* image = nullptr;
+        if (value.is_string()) {
+            image = createImage();
+            image->useMask = 1;
+            loadImage(image, value.get<std::string>(), false, true);
+            if (!imageUsable(image)) {
+                destroyImage(image);
+                fail(what + ": no 8-bit picture \"" + value.get<std::string>() + "\" in the game folder");
+            }
+        }
+        std::memcpy(address + (step.hasIndex ? step.index * 4 : 0), &image, sizeof image);
+        return;
+    }
     if (f.kind == Kind::Record) {
         if (!value.is_object())
             fail(what + ": " + f.name + " is a " + f.nested->name + " record: give an object of its fields, got " +
@@ -340,7 +363,7 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
             fail(what + ": a " + f.nested->name + " record: give an object of its fields, got " + showValue(value));
         void* record = nullptr;
         if (address != nullptr) {
-            auto* holder = loadPointer<HostList*>(address);
+            auto* holder = listHolder(address, creating);
             record = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
             if (record == nullptr && creating && holder != nullptr)
                 record = standin::addRecord(holder, static_cast<int32_t>(step.index), f.nested->size);
@@ -356,8 +379,18 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
     writeList(address, f, value, creating, what);
 }
 
+// The list a list field holds; the game section makes one where there is none.
+HostList* listHolder(uint8_t* address, bool creating) {
+    auto* holder = loadPointer<HostList*>(address);
+    if (holder == nullptr && creating) {
+        holder = standin::makeList();
+        std::memcpy(address, &holder, sizeof holder);
+    }
+    return holder;
+}
+
 void writeList(uint8_t* address, const FieldDef& f, const Json& value, bool creating, const std::string& what) {
-    auto* holder = address != nullptr ? loadPointer<HostList*>(address) : nullptr;
+    auto* holder = address != nullptr ? listHolder(address, creating) : nullptr;
     if (address != nullptr && holder == nullptr) fail(what + ": the record has no " + f.name + " list");
     auto entry = [&](int32_t id, const Json& fields, const std::string& label, bool make) {
         if (!fields.is_object())
@@ -444,7 +477,7 @@ uint8_t* walk(void* record, const FieldPath& path, bool creating) {
         if (step.field->kind == Kind::Record) {
             at = loadPointer<uint8_t*>(address + (step.hasIndex ? step.index * 4 : 0));
         } else {
-            auto* holder = loadPointer<HostList*>(address);
+            auto* holder = listHolder(address, creating);
             void* next = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
             if (next == nullptr && creating && holder != nullptr)
                 next = standin::addRecord(holder, static_cast<int32_t>(step.index), step.field->nested->size);
@@ -943,6 +976,24 @@ FieldPath compileFieldPath(const RecordType& type, const std::string& text) {
 ValuePath compileValuePath(const std::string& text) {
     if (text.rfind("module.", 0) == 0) return compileModulePath(text);
     if (text.rfind("config.", 0) == 0) return compileConfigPath(text);
+    if (text.rfind("map.", 0) == 0) {
+        // What the engine's tile queries answer: moduleEntry 0 the lower layer,
+        // 1 the upper, 2 a chip's terrain; id is x (or the chip id), moduleIndex y.
+        ValuePath path;
+        path.text = text;
+        path.root = Root::MapTile;
+        const std::vector<std::string> s = splitSegments(text.substr(std::strlen("map.")), text);
+        const bool tile = !s.empty() && (s[0] == "lowerTile" || s[0] == "upperTile");
+        const bool terrain = !s.empty() && s[0] == "terrain";
+        if (!(tile && s.size() == 3) && !(terrain && s.size() == 2))
+            fail("\"" + text + "\": the map has lowerTile.X.Y, upperTile.X.Y and terrain.CHIP");
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!isNumber(s[i])) fail("\"" + text + "\": \"" + s[i] + "\" is not a whole number");
+        path.moduleEntry = terrain ? 2 : s[0] == "lowerTile" ? 0 : 1;
+        path.id = toNumber(s[1]);
+        path.moduleIndex = tile ? toNumber(s[2]) : 0;
+        return path;
+    }
     if (text.rfind("screen.", 0) == 0) {
         ValuePath path;
         path.text = text;
@@ -1003,7 +1054,7 @@ ValuePath compileValuePath(const std::string& text) {
     path.type = kind->type;
     if (segments.empty() && !kind->byId) fail("\"" + text + "\": name a field of " + kind->type->name);
     // Values of the stand-in that are not record fields.
-    if (name == "party" && (segments[0] == "items" || segments[0] == "members")) {
+    if (name == "party" && !segments.empty() && (segments[0] == "items" || segments[0] == "members")) {
         path.root = segments[0] == "items" ? Root::PartyItem : Root::PartyMember;
         if (segments.size() != 2 || !isNumber(segments[1]))
             fail("\"" + text + "\": give an " + (path.root == Root::PartyItem ? "item id" : "party slot") +
@@ -1015,7 +1066,12 @@ ValuePath compileValuePath(const std::string& text) {
             fail("\"" + text + "\": party slots are 0..3");
         return path;
     }
-    if (name == "hero" && segments[0] == "ownFace") {
+    if (name == "shopScene" && segments[0] == "goods") {
+        if (segments.size() != 1) fail("\"" + text + "\": goods is the list of the goods' item ids");
+        path.root = Root::ShopGoods;
+        return path;
+    }
+    if (name == "hero" && !segments.empty() && segments[0] == "ownFace") {
         if (segments.size() != 1) fail("\"" + text + "\": ownFace has no parts");
         path.root = Root::OwnFace;
         return path;
@@ -1040,6 +1096,15 @@ Json readValue(const ValuePath& path) {
             return line >= 0 ? world().party->inventoryCounts[line] : 0;
         }
         case Root::PartyMember: return world().partyHeroIds[path.id];
+        case Root::ShopGoods: return world().goodsItemIds;
+        case Root::MapTile: {
+            const auto x = static_cast<int32_t>(std::clamp<int64_t>(path.id, INT32_MIN, INT32_MAX));
+            const auto y = static_cast<int32_t>(std::clamp<int64_t>(path.moduleIndex, INT32_MIN, INT32_MAX));
+            CurrentMap* map = world().currentMap;
+            if (path.moduleEntry == 0) return currentMapTileIdA(map, x, y);
+            if (path.moduleEntry == 1) return currentMapTileIdB(map, x, y);
+            return chipsetTerrainId(map->chipset, x);
+        }
         case Root::OwnFace: {
             if (standin::heroRecord(static_cast<int32_t>(path.id)) == nullptr) return nullptr;
             auto own = world().ownFaces.find(static_cast<int32_t>(path.id));
@@ -1109,9 +1174,14 @@ void checkValue(const ValuePath& path, const Json& value, bool creating) {
             return;
         }
         case Root::PartyMember: integerOf(value, Kind::I32, path.text); return;
+        case Root::ShopGoods:
+            if (!value.is_array()) fail(path.text + ": give the list of the goods' item ids");
+            for (const Json& id : value) integerOf(id, Kind::I32, path.text + " (an item id)");
+            return;
         case Root::OwnFace: textOfJson(value, path.text); return;
         case Root::LiveImage:
         case Root::Module:
+        case Root::MapTile:
         case Root::Config:
         case Root::Screen: fail(path.text + ": module values, images and pixels are only read");
         case Root::Record: break;
@@ -1149,6 +1219,15 @@ void writeValue(const ValuePath& path, const Json& value, bool creating) {
             standin::setParty(ids);
             return;
         }
+        case Root::ShopGoods: {
+            // The goods in the buy window's order; the buy window has a line per item.
+            std::vector<int32_t>& goods = world().goodsItemIds;
+            goods.clear();
+            for (const Json& id : value) goods.push_back(static_cast<int32_t>(integerOf(id, Kind::I32, path.text)));
+            world().shopScene->goods->itemIds = goods.empty() ? nullptr : goods.data();
+            world().shopScene->buyWindow->entryCount = static_cast<int32_t>(goods.size());
+            return;
+        }
         case Root::OwnFace: {
             const auto heroId = static_cast<int32_t>(path.id);
             if (standin::heroRecord(heroId) == nullptr && !(creating && standin::addHero(heroId) != nullptr))
@@ -1180,6 +1259,13 @@ void writeFields(void* record, const RecordType& type, const Json& object, bool 
         }
         writeCell(at, path.steps.back(), value, creating, key);
     }
+}
+
+void checkGamePath(const std::string& name, const std::string& what) {
+    const std::filesystem::path p(name);
+    if (name.empty() || p.is_absolute()) fail(what + ": give a path inside the game folder, as \"Picture/Black.png\"");
+    for (const auto& part : p)
+        if (part == "..") fail(what + ": \"..\" leaves the game folder");
 }
 
 bool sameValue(const Json& expected, const Json& seen) {

@@ -51,6 +51,8 @@ enum class Root {
     Record,       // hero N, monster S, item N, ... and the singletons
     PartyItem,    // party.items.N: the count of item N in the inventory
     PartyMember,  // party.members.S: the hero id in party slot S, 0 empty
+    ShopGoods,    // shopScene.goods: the item ids of the shop's goods
+    MapTile,      // map.lowerTile.X.Y, map.upperTile.X.Y, map.terrain.CHIP: the engine's answers
     OwnFace,      // hero N.ownFace: the hero's own face file, "" none
     LiveImage,    // image N: the live image the trace calls image#N
     Module,       // module.NAME...
@@ -94,6 +96,9 @@ void checkValue(const ValuePath& path, const Json& value, bool creating);
 // Writes the fields of an object value ({"price": 5, "+0x1c": 3}) into a
 // record of that type; record null only checks them.
 void writeFields(void* record, const RecordType& type, const Json& object, bool creating);
+
+// A file name inside the game folder ("Picture/Black.png"): relative, no "..".
+void checkGamePath(const std::string& name, const std::string& what);
 
 // Whether a seen value equals the expected one (true and false stand for 1
 // and 0; arrays element by element).

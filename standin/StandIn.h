@@ -59,6 +59,15 @@ struct World {
     MapPlayer* mapPlayer = nullptr;
 
     std::vector<int32_t> partyHeroIds;         // hero id per party slot, 0 empty
+    std::vector<int32_t> goodsItemIds;         // the shop's goods (ShopGoods.itemIds points here)
+    // The current map's tiles when the game gives them: a chip id per tile
+    // of the lower and the upper layer (rows of mapWidth), and the chipset's
+    // terrain per chip id (terrain 1 for a chip id it does not name).
+    bool mapTilesGiven = false;
+    int32_t mapWidth = 0;
+    int32_t mapHeight = 0;
+    std::vector<int32_t> lowerTiles, upperTiles;
+    std::map<int32_t, int32_t> chipTerrains;
     std::map<int32_t, std::string> ownFaces;   // heroes with a face of their own
     std::set<int32_t> heldKeys;                // virtual-key codes held down
     std::string gameFolder = ".";
