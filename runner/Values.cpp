@@ -766,6 +766,30 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.carried.beforeAction.lastTargetType; }));
         e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.carried.beforeAction.lastTargetIndex; }));
         e.push_back(actionRecord("lastHeroAction", [](ModuleState& m) { return &m.carried.afterAction.lastHeroAction; }));
+        // The record-patch store: what one action edited, its pending marks
+        // and the records the saved values came from.
+        e.push_back(integer("patch.itemRestorePending", [](ModuleState& m) { return m.battle.patch.itemRestorePending; }));
+        e.push_back(integer("patch.savedItemId", [](ModuleState& m) { return m.battle.patch.savedItemId; }));
+        e.push_back(integerList("patch.savedItemFields", [](ModuleState& m) { return listOf(m.battle.patch.savedItemFields); }));
+        e.push_back(integer("patch.itemSavedThisAction", [](ModuleState& m) { return m.battle.patch.itemSavedThisAction; }));
+        e.push_back(integer("patch.skillRestorePending", [](ModuleState& m) { return m.battle.patch.skillRestorePending; }));
+        e.push_back(integer("patch.savedSkillId", [](ModuleState& m) { return m.battle.patch.savedSkillId; }));
+        e.push_back(
+            integerList("patch.savedSkillFields", [](ModuleState& m) { return listOf(m.battle.patch.savedSkillFields); }));
+        e.push_back(integer("patch.skillSavedThisAction", [](ModuleState& m) { return m.battle.patch.skillSavedThisAction; }));
+        e.push_back(integer("patch.weaponRestorePending", [](ModuleState& m) { return m.battle.patch.weaponRestorePending; }));
+        e.push_back(
+            integer("patch.offhandRestorePending", [](ModuleState& m) { return m.battle.patch.offhandRestorePending; }));
+        e.push_back(
+            integerList("patch.savedWeaponItemIds", [](ModuleState& m) { return listOf(m.battle.patch.savedWeaponItemIds); }));
+        e.push_back(
+            integerList("patch.savedWeaponHeroIds", [](ModuleState& m) { return listOf(m.battle.patch.savedWeaponHeroIds); }));
+        e.push_back(integerList("patch.weaponStyleAttributes",
+                                [](ModuleState& m) { return listOf(m.battle.patch.weaponStyleAttributes); }));
+        for (int32_t hand = 0; hand < 2; ++hand)
+            e.push_back(integerList("patch.savedWeaponFields." + std::to_string(hand), [hand](ModuleState& m) {
+                return listOf(m.battle.patch.savedWeaponFields[hand]);
+            }));
         // Per monster slot: the battle frame's records, read by event comments.
         e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.battle.trackers.monsterLastHp); }));
         e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.battle.trackers.monsterHpDamage); }));
