@@ -173,7 +173,7 @@ struct RawArray {
 RawArray rawArray(const uint8_t* p) { return {loadPointer<int32_t>(p), loadPointer<uint8_t*>(p + 4)}; }
 
 // Resizes an engine array to newSize entries through the stand-in's heap.
-void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill) {
+void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill, const std::string& what) {
     bool done = false;
     if (newSize <= std::numeric_limits<int32_t>::max()) {
         const auto size = static_cast<int32_t>(newSize);
@@ -191,7 +191,7 @@ void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill) {
                 break;
         }
     }
-    if (!done) fail("the stand-in has no memory for " + std::to_string(newSize) + " entries");
+    if (!done) fail(what + ": the stand-in has no memory for " + std::to_string(newSize) + " entries");
 }
 
 // ---- values -------------------------------------------------------------------
@@ -273,7 +273,8 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
     if (f.kind == Kind::Array && step.size) {
         const int64_t entries = integerOf(value, Kind::I32, what);
         if (entries < 0) fail(what + ": an array holds 0 or more entries");
-        if (address != nullptr && entries != rawArray(address).size) resizeArray(address, f.element, entries, f.fill);
+        if (address != nullptr && entries != rawArray(address).size)
+            resizeArray(address, f.element, entries, f.fill, what);
         return;
     }
     if (f.kind == Kind::Array) {
@@ -284,7 +285,7 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
             const int64_t number = integerOf(v, f.element, label);
             if (address == nullptr) return;
             const int32_t at = static_cast<int32_t>(id - f.base);
-            if (at >= rawArray(address).size) resizeArray(address, f.element, int64_t{at} + 1, f.fill);
+            if (at >= rawArray(address).size) resizeArray(address, f.element, int64_t{at} + 1, f.fill, label);
             storeScalar(rawArray(address).entries + at * kindSize(f.element), f.element, number);
         };
         if (step.hasIndex) {
@@ -303,7 +304,7 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
             }
             if (address == nullptr) return;
             const int64_t needed = highest - f.base + 1;
-            if (needed > rawArray(address).size) resizeArray(address, f.element, needed, f.fill);
+            if (needed > rawArray(address).size) resizeArray(address, f.element, needed, f.fill, what);
             const RawArray raw = rawArray(address);
             // An array without entries and no ids to hold: nothing to write.
             if (raw.entries != nullptr && raw.size > 0)
@@ -1220,13 +1221,13 @@ void writeValue(const ValuePath& path, const Json& value, bool creating) {
     switch (path.root) {
         case Root::Variable: {
             DArray<int32_t>& v = world().gameSystem->variables;
-            if (path.id > v.size) resizeArray(reinterpret_cast<uint8_t*>(&v), Kind::I32, path.id, 0);
+            if (path.id > v.size) resizeArray(reinterpret_cast<uint8_t*>(&v), Kind::I32, path.id, 0, path.text);
             v.entries[path.id - 1] = static_cast<int32_t>(integerOf(value, Kind::I32, path.text));
             return;
         }
         case Root::Switch: {
             DArray<uint8_t>& s = world().gameSystem->switches;
-            if (path.id > s.size) resizeArray(reinterpret_cast<uint8_t*>(&s), Kind::U8, path.id, 0);
+            if (path.id > s.size) resizeArray(reinterpret_cast<uint8_t*>(&s), Kind::U8, path.id, 0, path.text);
             s.entries[path.id - 1] = static_cast<uint8_t>(integerOf(value, Kind::U8, path.text));
             return;
         }
