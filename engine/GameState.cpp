@@ -19,8 +19,15 @@ void closeEngine() {
 EngineState& engineState() { return *gEngine; }
 
 // An id below 1 reads 0 and loses its write, as for every engine array.
-int32_t& variableRef(int32_t id) { return arrayEntry(gameSystem()->variables, id); }
-uint8_t& switchRef(int32_t id) { return arrayEntry(gameSystem()->switches, id); }
+// The platform is told of every variable and switch the module reaches.
+int32_t& variableRef(int32_t id) {
+    if (id >= 1) variableReached(id);
+    return arrayEntry(gameSystem()->variables, id);
+}
+uint8_t& switchRef(int32_t id) {
+    if (id >= 1) switchReached(id);
+    return arrayEntry(gameSystem()->switches, id);
+}
 
 int32_t findMapTreeIndex(int32_t mapId) {
     const MapTree* tree = mapTree();

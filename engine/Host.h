@@ -74,6 +74,13 @@ int32_t currentMapTileIdB(CurrentMap* map, int32_t x, int32_t y);
 int32_t chipsetTerrainId(Chipset* chipset, int32_t tileId);
 void refreshGoodsWindow(MenuWindow* buyWindow);
 
+// ---- game state ------------------------------------------------------------
+// Told before the module reaches game variable or switch id (1 or more)
+// through its reference: a platform that follows the module's writes (the
+// stand-in's trace) looks at the cell from here on. The engine needs nothing.
+void variableReached(int32_t id);
+void switchReached(int32_t id);
+
 // ---- engine texts --------------------------------------------------------
 std::string hostStringToStd(const HostText* text);  // null reads as empty
 HostText* makeHostText(const std::string& text);

@@ -186,9 +186,11 @@ RecordTypes* build() {
                       A(ItemRecord, conditionSet, 1, 0),
                       A(ItemRecord, attributeSet, 1, 0),
                       S(ItemRecord, conditionChance),
+                      L(ItemRecord, weaponHeroEntries, t->weaponHeroEntry),
                       S(ItemRecord, castSkillTest),
                       A(ItemRecord, classEquipable, 0, 0),
                       S(ItemRecord, conditionMode)}};
+    t->weaponHeroEntry = {"WeaponHeroEntry", nullptr, {S(WeaponHeroEntry, id), S(WeaponHeroEntry, animation)}};
     t->skillRecord = {"SkillRecord", nullptr,
                       {S(SkillRecord, id), S(SkillRecord, name), S(SkillRecord, monsterScalingGate),
                        S(SkillRecord, mpCost), S(SkillRecord, scope), S(SkillRecord, battleAnimation),
@@ -260,6 +262,7 @@ RecordTypes* build() {
     t->statusWindowState = {"StatusWindowState", nullptr,
                             {S(StatusWindowState, gaugesHidden), S(StatusWindowState, layout)}};
     t->monsterAction.size = sizeof(MonsterAction);
+    t->weaponHeroEntry.size = sizeof(WeaponHeroEntry);
     t->battlePose.size = sizeof(BattlePose);
     return t;
 }
@@ -293,8 +296,8 @@ const RecordTypes& types() {
 std::vector<const RecordType*> allTypes() {
     const RecordTypes& t = types();
     return {&t.gameSystem,      &t.systemGraphic,   &t.party,           &t.battler,        &t.hero,
-            &t.monster,         &t.battleAction,    &t.itemRecord,      &t.skillRecord,    &t.conditionRecord,
-            &t.attributeRecord, &t.monsterTemplate, &t.monsterAction,   &t.heroTemplate,   &t.classRecord,
+            &t.monster,         &t.battleAction,    &t.itemRecord,      &t.weaponHeroEntry, &t.skillRecord,
+            &t.conditionRecord, &t.attributeRecord, &t.monsterTemplate, &t.monsterAction,   &t.heroTemplate,   &t.classRecord,
             &t.terrainRecord,   &t.battleAnimationSet, &t.battlePose,   &t.switchNameRecord, &t.mapInfo,
             &t.currentMapInfo,  &t.mapPlayer,       &t.mapEvent,        &t.input,          &t.battleScene,
             &t.menuScene,       &t.menuWindow,      &t.shopScene,       &t.statusWindowState, &t.image,

@@ -55,7 +55,7 @@ const FieldDef* findField(const RecordType& type, const std::string& name, int64
 // The record types.
 struct RecordTypes {
     RecordType colorRecord, image, systemGraphic, gameSystem, party, battleAction, battler, hero, monster,
-        itemRecord, skillRecord, conditionRecord, attributeRecord, monsterTemplate, monsterAction, heroTemplate,
+        itemRecord, weaponHeroEntry, skillRecord, conditionRecord, attributeRecord, monsterTemplate, monsterAction, heroTemplate,
         classRecord, terrainRecord, battleAnimationSet, battlePose, switchNameRecord, mapInfo, currentMapInfo,
         mapPlayer, mapEvent, input, battleScene, menuWindow, menuScene, shopScene, statusWindowState;
 };

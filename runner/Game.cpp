@@ -1,5 +1,7 @@
 #include "runner/Game.h"
 
+#include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -25,14 +27,6 @@ void onlyKeys(const Json& object, const std::set<std::string>& known, const std:
         for (const std::string& k : known) names += (names.empty() ? "" : ", ") + k;
         fail(what + ": unknown field " + quote(key) + " (known: " + names + ")");
     }
-}
-
-// A file name inside the game folder: relative, no "..".
-void checkGamePath(const std::string& name, const std::string& what) {
-    const fs::path p(name);
-    if (name.empty() || p.is_absolute()) fail(what + ": give a path inside the game folder, as \"Picture/Black.png\"");
-    for (const auto& part : p)
-        if (part == "..") fail(what + ": \"..\" leaves the game folder");
 }
 
 // ---- DynRPG.ini --------------------------------------------------------------
@@ -147,10 +141,10 @@ void writePicture(const std::string& name, const Json& picture, const Scenario& 
 
 // ---- records -------------------------------------------------------------------
 
-int32_t idOf(const std::string& key, const std::string& what, int32_t lowest) {
+int32_t idOf(const std::string& key, const std::string& what, int32_t lowest, int64_t highest = 100000) {
     char* end = nullptr;
-    const long id = std::strtol(key.c_str(), &end, 10);
-    if (key.empty() || *end != '\0' || id < lowest || id > 100000)
+    const long long id = std::strtoll(key.c_str(), &end, 10);
+    if (key.empty() || *end != '\0' || id < lowest || id > highest)
         fail(what + ": " + quote(key) + " is not an id (" + std::to_string(lowest) + " or more)");
     return static_cast<int32_t>(id);
 }
@@ -220,53 +214,62 @@ void buildParty(const Json& party) {
     writeSingleton("party", fields, what);
 }
 
-void buildMonsterParty(const Json& monsters) {
-    const std::string what = "game.monsterParty";
-    if (!monsters.is_array() || monsters.size() > 8)
-        fail(what + ": a list of up to 8 monsters: template ids or objects with templateId and Monster fields");
-    std::vector<int32_t> templates;
-    for (size_t slot = 0; slot < monsters.size(); ++slot) {
-        const Json& m = monsters[slot];
-        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
-        if (!id.is_number_integer() || id.get<int64_t>() < 1 ||
-            recordById(world().monsterDatabase, static_cast<int32_t>(id.get<int64_t>())) == nullptr)
-            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
-                 " is no monster template id (add it under game.monsterTemplates)");
-        templates.push_back(static_cast<int32_t>(id.get<int64_t>()));
-    }
-    standin::setMonsters(templates);
-    // The engine makes the battle's monsters from the battle's monster group:
-    // the group holds one member per monster (the module counts the members).
-    const int32_t groupId = world().battleScene->monsterGroupId;
-    if (auto* group = static_cast<MonsterGroup*>(recordById(world().monsterGroupDatabase, groupId))) {
-        group->members->list->count = 0;
-        for (size_t slot = 0; slot < monsters.size(); ++slot)
-            standin::addRecord(group->members, static_cast<int32_t>(slot) + 1, 0x10);
-    }
-    for (size_t slot = 0; slot < monsters.size(); ++slot) {
-        if (!monsters[slot].is_object()) continue;
-        const std::string where = what + "[" + std::to_string(slot) + "]";
-        Json fields = monsters[slot];
-        fields.erase("templateId");
-        if (fields.contains("sprite") && fields["sprite"].is_string()) {
-            // The engine's sprite of the monster, loaded from a picture of the game folder.
-            const std::string file = fields["sprite"].get<std::string>();
-            fields.erase("sprite");
-            checkGamePath(file, where + ".sprite");
-            Image* sprite = createImage();
-            sprite->useMask = 1;
-            loadImage(sprite, file, false, true);
-            if (!imageUsable(sprite)) fail(where + ".sprite: no 8-bit picture " + quote(file) + " in the game folder");
-            static_cast<Monster*>(world().monsterParty->list->records[slot])->sprite = sprite;
+// The map's chip ids per layer: rows of tile ids from the map's top row, each
+// row from x 0; a row shorter than the widest holds chip 0 after its end.
+using TileRows = std::vector<std::vector<int32_t>>;
+
+TileRows tileRows(const Json& rows, const std::string& what) {
+    if (!rows.is_array()) fail(what + ": a list of rows, each a list of chip ids");
+    TileRows result;
+    for (const Json& row : rows) {
+        if (!row.is_array()) fail(what + ": a row is a list of chip ids, got " + showValue(row));
+        std::vector<int32_t> ids;
+        for (const Json& id : row) {
+            if (!id.is_number_integer() || id.get<int64_t>() < INT32_MIN || id.get<int64_t>() > INT32_MAX)
+                fail(what + ": a chip id is an integer, got " + showValue(id));
+            ids.push_back(static_cast<int32_t>(id.get<int64_t>()));
         }
-        writeRecord("monster", static_cast<int32_t>(slot), fields, where);
+        result.push_back(ids);
     }
+    return result;
+}
+
+void buildTiles(const Json& tiles, const std::string& what) {
+    if (!tiles.is_object()) fail(what + ": give an object with lower and upper (rows of chip ids)");
+    onlyKeys(tiles, {"lower", "upper"}, what);
+    const TileRows lower = tiles.contains("lower") ? tileRows(tiles["lower"], what + ".lower") : TileRows();
+    const TileRows upper = tiles.contains("upper") ? tileRows(tiles["upper"], what + ".upper") : TileRows();
+    standin::World& w = world();
+    w.mapHeight = static_cast<int32_t>(std::max(lower.size(), upper.size()));
+    w.mapWidth = 0;
+    for (const auto* layer : {&lower, &upper})
+        for (const auto& row : *layer) w.mapWidth = std::max(w.mapWidth, static_cast<int32_t>(row.size()));
+    if (int64_t{w.mapWidth} * w.mapHeight > 1000000) fail(what + ": a map of at most 1000000 tiles");
+    auto fill = [&](std::vector<int32_t>& cells, const TileRows& rows) {
+        cells.assign(static_cast<size_t>(w.mapWidth) * w.mapHeight, 0);
+        for (size_t y = 0; y < rows.size(); ++y)
+            for (size_t x = 0; x < rows[y].size(); ++x) cells[y * w.mapWidth + x] = rows[y][x];
+    };
+    fill(w.lowerTiles, lower);
+    fill(w.upperTiles, upper);
+    w.mapTilesGiven = true;
 }
 
 void buildMap(const Json& map) {
     const std::string what = "game.map";
     if (!map.is_object()) fail(what + ": give an object with id, player, events and infos");
-    onlyKeys(map, {"id", "player", "events", "infos"}, what);
+    onlyKeys(map, {"id", "player", "events", "infos", "tiles", "chipset"}, what);
+    if (map.contains("tiles")) buildTiles(map["tiles"], what + ".tiles");
+    if (map.contains("chipset")) {
+        const Json& chips = map["chipset"];
+        if (!chips.is_object()) fail(what + ".chipset: give an object of chip id: terrain id");
+        for (const auto& [key, terrain] : chips.items()) {
+            const int32_t chip = idOf(key, what + ".chipset", 0, INT32_MAX);
+            if (!terrain.is_number_integer() || terrain.get<int64_t>() < INT32_MIN || terrain.get<int64_t>() > INT32_MAX)
+                fail(what + ".chipset." + key + ": a terrain id, got " + showValue(terrain));
+            world().chipTerrains[chip] = static_cast<int32_t>(terrain.get<int64_t>());
+        }
+    }
     if (map.contains("id")) writeSingleton("currentMapInfo", Json{{"mapId", map["id"]}}, what + ".id");
     if (map.contains("player")) writeSingleton("mapPlayer", map["player"], what + ".player");
     for (const char* section : {"events", "infos"}) {
@@ -287,7 +290,8 @@ void buildGameState(const Json& game, const char* section, const char* kind) {
     if (!values.is_object()) fail(what + ": give an object of id: value");
     for (const auto& [key, value] : values.items()) {
         try {
-            writeValue(compileValuePath(std::string(kind) + " " + std::to_string(idOf(key, what, 1))), value, true);
+            writeValue(compileValuePath(std::string(kind) + " " + std::to_string(idOf(key, what, 1, INT32_MAX))), value,
+                       true);
         } catch (const ScenarioError& e) {
             fail(what + ": " + e.what());
         }
@@ -295,6 +299,63 @@ void buildGameState(const Json& game, const char* section, const char* kind) {
 }
 
 }  // namespace
+
+void checkBattleMonsters(const Json& monsters, const std::string& what) {
+    if (!monsters.is_array() || monsters.size() > 8)
+        fail(what + ": a list of up to 8 monsters: template ids, objects with templateId and Monster fields, or "
+                    "null for an empty slot");
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        const Json& m = monsters[slot];
+        if (m.is_null()) continue;
+        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
+        if (!id.is_number_integer() || id.get<int64_t>() < 1 || id.get<int64_t>() > INT32_MAX)
+            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
+                 " is no monster template id (a template id, an object with templateId, or null)");
+        if (!m.is_object()) continue;
+        // The fields are checked as the monster's values ("sprite" a picture of the game folder).
+        for (const auto& [key, value] : m.items()) {
+            if (key == "templateId") continue;
+            try {
+                checkValue(compileValuePath("monster " + std::to_string(slot) + "." + key), value, true);
+            } catch (const ScenarioError& e) {
+                fail(what + "[" + std::to_string(slot) + "]: " + e.what());
+            }
+        }
+    }
+}
+
+void setBattleMonsters(const Json& monsters, const std::string& what) {
+    checkBattleMonsters(monsters, what);
+    std::vector<int32_t> templates;
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        const Json& m = monsters[slot];
+        if (m.is_null()) {
+            templates.push_back(0);
+            continue;
+        }
+        const Json& id = m.is_object() && m.contains("templateId") ? m["templateId"] : m;
+        if (recordById(world().monsterDatabase, static_cast<int32_t>(id.get<int64_t>())) == nullptr)
+            fail(what + "[" + std::to_string(slot) + "]: " + showValue(id) +
+                 " is no monster template id (add it under game.monsterTemplates)");
+        templates.push_back(static_cast<int32_t>(id.get<int64_t>()));
+    }
+    standin::setMonsters(templates);
+    // The engine makes the battle's monsters from the battle's monster group:
+    // the group holds one member per slot (the module counts the members).
+    const int32_t groupId = world().battleScene->monsterGroupId;
+    if (auto* group = static_cast<MonsterGroup*>(recordById(world().monsterGroupDatabase, groupId))) {
+        group->members->list->count = 0;
+        for (size_t slot = 0; slot < monsters.size(); ++slot)
+            standin::addRecord(group->members, static_cast<int32_t>(slot) + 1, 0x10);
+    }
+    for (size_t slot = 0; slot < monsters.size(); ++slot) {
+        if (!monsters[slot].is_object()) continue;
+        const std::string where = what + "[" + std::to_string(slot) + "]";
+        Json fields = monsters[slot];
+        fields.erase("templateId");
+        writeRecord("monster", static_cast<int32_t>(slot), fields, where);
+    }
+}
 
 void writeGameFolder(const Scenario& scenario, const std::string& folder) {
     writeIni(scenario, folder);
@@ -327,7 +388,7 @@ void buildGame(const Scenario& scenario) {
     writeRecordsById(game, "switchNames", "switchName");
     writeRecordsById(game, "battleAnimations", "battleAnimation");
     if (game.contains("party")) buildParty(game["party"]);
-    if (game.contains("monsterParty")) buildMonsterParty(game["monsterParty"]);
+    if (game.contains("monsterParty")) setBattleMonsters(game["monsterParty"], "game.monsterParty");
     if (game.contains("map")) buildMap(game["map"]);
     for (const char* singleton : {"gameSystem", "battleScene", "menuScene", "shopScene", "statusWindow", "input"})
         if (game.contains(singleton)) writeSingleton(singleton, game[singleton], std::string("game.") + singleton);

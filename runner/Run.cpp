@@ -43,41 +43,58 @@ std::string hex(int32_t code) {
     return text;
 }
 
-struct GameStateCopy {
-    std::vector<int32_t> variables;
-    std::vector<uint8_t> switches;
-};
-
-GameStateCopy copyGameState() {
-    const GameSystem* system = world().gameSystem;
-    GameStateCopy copy;
-    if (system->variables.entries != nullptr)
-        copy.variables.assign(system->variables.entries, system->variables.entries + system->variables.size);
-    if (system->switches.entries != nullptr)
-        copy.switches.assign(system->switches.entries, system->switches.entries + system->switches.size);
-    return copy;
-}
-
 class Runner {
 public:
     Runner(const Scenario& scenario, const RunOptions& options, RunResult& result)
-        : scenario_(scenario), options_(options), result_(result) {}
-
-    void emit(const std::string& line) {
-        all_.push_back(line);
-        step_.push_back(line);
-        if (!options_.quiet) std::cout << line << '\n';
+        : scenario_(scenario), options_(options), result_(result) {
+        // Each step keeps the lines that the trace expectations after it
+        // look for, and nothing else.
+        wanted_.resize(scenario.steps.size());
+        for (size_t i = 0; i < scenario.steps.size(); ++i) {
+            if (scenario.steps[i].kind == StepKind::Expect) continue;
+            for (size_t k = i + 1; k < scenario.steps.size() && scenario.steps[k].kind == StepKind::Expect; ++k)
+                for (const TraceCheck& check : scenario.steps[k].traceChecks)
+                    for (const std::string& text : check.texts) wanted_[i].push_back(text);
+        }
     }
 
-    const std::vector<std::string>& lines() const { return all_; }
+    // Writes the trace to this file as it goes.
+    bool openTraceFile(const std::string& path) {
+        traceFile_.open(path, std::ios::binary | std::ios::trunc);
+        return static_cast<bool>(traceFile_);
+    }
+    bool closeTraceFile() {
+        traceFile_.close();
+        return !traceFile_.fail();
+    }
+
+    void emit(const std::string& line) {
+        last_ = line;
+        if (traceFile_.is_open()) traceFile_ << line << '\n';
+        if (!options_.quiet) std::cout << line << '\n';
+        if (keeping_ == nullptr) return;
+        for (const std::string& text : *keeping_)
+            if (line.find(text) != std::string::npos) {
+                kept_.push_back(line);
+                return;
+            }
+    }
+
+    const std::string& lastLine() const { return last_; }
 
     // Runs every step; engine faults end the run.
     void runSteps(const std::string& outDirectory) {
         for (const Step& step : scenario_.steps) {
             current_ = &step;
-            if (step.kind != StepKind::Expect) step_.clear();
-            emit("step " + std::to_string(&step - scenario_.steps.data()) + " " + describe(step) +
+            const size_t index = static_cast<size_t>(&step - scenario_.steps.data());
+            // An expectation looks at the lines of the step before it, and
+            // its own lines are not among them.
+            keeping_ = nullptr;
+            if (step.kind != StepKind::Expect) kept_.clear();
+            if (traceFile_.is_open()) traceFile_.flush();
+            emit("step " + std::to_string(index) + " " + describe(step) +
                  (step.note.empty() ? "" : " -- " + step.note));
+            if (!wanted_[index].empty()) keeping_ = &wanted_[index];
             runStep(step, outDirectory);
         }
     }
@@ -90,19 +107,22 @@ private:
             case StepKind::Frames:
                 return "frames scene " + std::to_string(step.scene) + " count " + std::to_string(step.count);
             case StepKind::Comment: return "comment " + step.command;
-            case StepKind::Action: return "action " + battlerLabel(step);
+            case StepKind::Action:
+            case StepKind::DoAction:
+            case StepKind::ActionDone: return step.name + " " + battlerLabel(step);
             default: return step.name;
         }
     }
 
     // Calls one of the module's callbacks and traces it: its result (none for
-    // a callback without one), what the stand-in traced meanwhile, the
-    // variables and switches it wrote.
+    // a callback without one), then what the stand-in traced meanwhile, the
+    // variables and switches the module wrote among those lines where it
+    // wrote them, then the lines it added to the message log.
     template <class F>
     void call(const std::string& label, F callback) {
-        const size_t traceMark = world().trace.size();
         const size_t faultMark = world().faults.size();
-        const GameStateCopy before = copyGameState();
+        world().trace.clear();
+        standin::watchWrites(true);
         std::string result;
         std::string thrown;
         try {
@@ -115,10 +135,12 @@ private:
         } catch (const std::exception& e) {
             thrown = std::string("the module threw: ") + e.what();
         }
+        standin::traceWrites();
+        standin::watchWrites(false);
         emit("call " + label + (result.empty() ? "" : " -> " + result));
-        for (size_t i = traceMark; i < world().trace.size(); ++i) emit("  " + world().trace[i]);
+        for (const std::string& line : world().trace) emit("  " + line);
+        world().trace.clear();
         traceLogLines();
-        traceWrites(before);
         if (!thrown.empty()) {
             emit("  fault " + thrown);
             throw EngineStop{thrown};
@@ -141,24 +163,6 @@ private:
         const int64_t onPage = static_cast<int64_t>(log.pageLines.size());
         for (int64_t i = std::max<int64_t>(0, onPage - added); i < onPage; ++i)
             emit("  log " + quote(log.pageLines[static_cast<size_t>(i)]));
-    }
-
-    void traceWrites(const GameStateCopy& before) {
-        const GameStateCopy after = copyGameState();
-        const size_t variables = std::max(before.variables.size(), after.variables.size());
-        for (size_t i = 0; i < variables; ++i) {
-            const int32_t old = i < before.variables.size() ? before.variables[i] : 0;
-            const int32_t now = i < after.variables.size() ? after.variables[i] : 0;
-            if (old != now)
-                emit("  variable " + std::to_string(i + 1) + ": " + std::to_string(old) + " -> " + std::to_string(now));
-        }
-        const size_t switches = std::max(before.switches.size(), after.switches.size());
-        for (size_t i = 0; i < switches; ++i) {
-            const int old = i < before.switches.size() ? before.switches[i] : 0;
-            const int now = i < after.switches.size() ? after.switches[i] : 0;
-            if (old != now)
-                emit("  switch " + std::to_string(i + 1) + ": " + std::to_string(old) + " -> " + std::to_string(now));
-        }
     }
 
     static std::string boolText(bool b) { return b ? "true" : "false"; }
@@ -189,6 +193,8 @@ private:
             if (step.battlerId >= list->count)
                 throw ScenarioError("field \"battler\": no monster in slot " + std::to_string(step.battlerId) +
                                     " (the battle has " + std::to_string(list->count) + ")");
+            if (list->records[step.battlerId] == nullptr)
+                throw ScenarioError("field \"battler\": monster slot " + std::to_string(step.battlerId) + " is empty");
             return static_cast<Battler*>(list->records[step.battlerId]);
         }
         Hero* hero = standin::heroRecord(step.battlerId);
@@ -217,7 +223,7 @@ private:
             HostListData* monsters = world().monsterParty->list;
             for (int32_t slot = 0; slot < monsters->count && slot < 8; ++slot) {
                 auto* monster = static_cast<Monster*>(monsters->records[slot]);
-                if (monster->battler.visible == 0) continue;
+                if (monster == nullptr || monster->battler.visible == 0) continue;
                 call("onBattlerDrawn monster " + std::to_string(slot),
                      [&] { return boolText(onBattlerDrawn(&monster->battler, true, slot)); });
             }
@@ -246,23 +252,59 @@ private:
         call("onComment " + label, [&] { return boolText(onComment(raw.c_str(), &parsed)); });
     }
 
+    // Gives the battler the step's action record, when the step has one.
+    void giveAction(const Step& step, Battler* battler) {
+        if (!step.hasAction) return;
+        const std::string who = battlerLabel(step);
+        if (battler->action == nullptr) throw ScenarioError("field \"action\": " + who + " has no action record");
+        std::memset(battler->action, 0, sizeof(BattleAction));
+        writeFields(battler->action, types().battleAction, step.action, false);
+        const BattleAction& a = *battler->action;
+        emit("action " + who + ": kind " + std::to_string(a.kind) + " basicId " + std::to_string(a.basicId) +
+             " skillId " + std::to_string(a.skillId) + " itemId " + std::to_string(a.itemId) + " targetType " +
+             std::to_string(a.targetType) + " targetIndex " + std::to_string(a.targetIndex));
+    }
+
+    void callDoAction(const Step& step, Battler* battler) {
+        call("onDoBattlerAction " + battlerLabel(step) + " firstTry " + (step.firstTry ? "1" : "0"),
+             [&] { return boolText(onDoBattlerAction(battler, step.firstTry)); });
+    }
+
+    void callActionDone(const Step& step, Battler* battler) {
+        call("onBattlerActionDone " + battlerLabel(step) + " success " + (step.success ? "1" : "0"),
+             [&] { return boolText(onBattlerActionDone(battler, step.success)); });
+    }
+
     void runAction(const Step& step) {
         Battler* battler = battlerOf(step);
-        const std::string who = battlerLabel(step);
-        if (step.hasAction) {
-            if (battler->action == nullptr) throw ScenarioError("field \"action\": " + who + " has no action record");
-            std::memset(battler->action, 0, sizeof(BattleAction));
-            writeFields(battler->action, types().battleAction, step.action, false);
-            const BattleAction& a = *battler->action;
-            emit("action " + who + ": kind " + std::to_string(a.kind) + " basicId " + std::to_string(a.basicId) +
-                 " skillId " + std::to_string(a.skillId) + " itemId " + std::to_string(a.itemId) + " targetType " +
-                 std::to_string(a.targetType) + " targetIndex " + std::to_string(a.targetIndex));
+        giveAction(step, battler);
+        if (step.kind != StepKind::ActionDone) callDoAction(step, battler);
+        if (step.kind == StepKind::Action) assign(step.assignments, "engine");
+        if (step.kind != StepKind::DoAction) callActionDone(step, battler);
+    }
+
+    void runRandom(const Step& step) {
+        if (step.randomReset) {
+            standin::resetRand();
+            emit("random reset");
         }
-        call("onDoBattlerAction " + who + " firstTry " + (step.firstTry ? "1" : "0"),
-             [&] { return boolText(onDoBattlerAction(battler, step.firstTry)); });
-        assign(step.assignments, "engine");
-        call("onBattlerActionDone " + who + " success " + (step.success ? "1" : "0"),
-             [&] { return boolText(onBattlerActionDone(battler, step.success)); });
+        if (!step.randomNext.empty()) {
+            standin::scriptRand(step.randomNext);
+            std::string values;
+            for (int32_t v : step.randomNext) values += " " + std::to_string(v);
+            emit("random next" + values);
+        }
+    }
+
+    void runMonsters(const Step& step) {
+        setBattleMonsters(step.monsters, step.where);
+        std::string slots;
+        HostListData* list = world().monsterParty->list;
+        for (int32_t slot = 0; slot < list->count; ++slot) {
+            const auto* monster = static_cast<const Monster*>(list->records[slot]);
+            slots += monster != nullptr ? " " + std::to_string(monster->templateId) : " none";
+        }
+        emit("monsters" + (slots.empty() ? std::string(" none") : slots));
     }
 
     void runKeys(const Step& step) {
@@ -278,6 +320,17 @@ private:
     void runExpect(const Step& step) {
         for (const Assignment& a : step.expectations) {
             const Json seen = readValue(a.path);
+            if (a.value.is_object()) {
+                const bool wanted = a.value["exists"].get<bool>();
+                const std::string label = a.path.text + (wanted ? " exists" : " does not exist");
+                if (seen.is_null() != wanted) {
+                    emit("expect " + label + " ok");
+                } else {
+                    emit("expect " + label + " FAILED seen " + showValue(seen));
+                    failed(step, label + ": seen " + showValue(seen));
+                }
+                continue;
+            }
             if (sameValue(a.value, seen)) {
                 emit("expect " + a.path.text + " = " + showValue(a.value) + " ok");
             } else {
@@ -285,33 +338,51 @@ private:
                 failed(step, a.path.text + ": expected " + showValue(a.value) + ", seen " + showValue(seen));
             }
         }
-        // The lines of the last step that was not an expectation.
-        std::vector<std::string> lines;
-        for (const std::string& line : step_)
-            if (line.rfind("expect ", 0) != 0 && line.rfind("step ", 0) != 0) lines.push_back(line);
+        // The lines of the last step that was not an expectation (those the
+        // checks look for).
         for (const TraceCheck& check : step.traceChecks) {
-            int64_t found = 0;
-            for (const std::string& line : lines)
-                if (line.find(check.text) != std::string::npos) ++found;
+            auto found = [&](const std::string& text) {
+                int64_t n = 0;
+                for (const std::string& line : kept_)
+                    if (line.find(text) != std::string::npos) ++n;
+                return n;
+            };
             std::string label;
             bool ok = false;
             std::string seen;
             switch (check.kind) {
                 case TraceCheck::Kind::Contains:
-                    label = "trace contains " + quote(check.text);
-                    ok = found > 0;
+                    label = "trace contains " + quote(check.texts[0]);
+                    ok = found(check.texts[0]) > 0;
                     seen = "no such line";
                     break;
                 case TraceCheck::Kind::NotContains:
-                    label = "trace has no " + quote(check.text);
-                    ok = found == 0;
-                    seen = std::to_string(found) + " such lines";
+                    label = "trace has no " + quote(check.texts[0]);
+                    seen = std::to_string(found(check.texts[0])) + " such lines";
+                    ok = found(check.texts[0]) == 0;
                     break;
                 case TraceCheck::Kind::Count:
-                    label = "trace count " + quote(check.text) + " = " + std::to_string(check.count);
-                    ok = found == check.count;
-                    seen = std::to_string(found) + " lines";
+                    label = "trace count " + quote(check.texts[0]) + " = " + std::to_string(check.count);
+                    ok = found(check.texts[0]) == check.count;
+                    seen = std::to_string(found(check.texts[0])) + " lines";
                     break;
+                case TraceCheck::Kind::InOrder: {
+                    // Each text in a line after the line of the text before it.
+                    label = "trace in order";
+                    for (const std::string& text : check.texts) label += " " + quote(text);
+                    size_t at = 0;
+                    size_t matched = 0;
+                    for (; matched < check.texts.size(); ++matched, ++at) {
+                        while (at < kept_.size() && kept_[at].find(check.texts[matched]) == std::string::npos) ++at;
+                        if (at == kept_.size()) break;
+                    }
+                    ok = matched == check.texts.size();
+                    if (!ok)
+                        seen = matched == 0 ? "no line with " + quote(check.texts[0])
+                                            : "no line with " + quote(check.texts[matched]) + " after one with " +
+                                                  quote(check.texts[matched - 1]);
+                    break;
+                }
             }
             emit("expect " + label + (ok ? " ok" : " FAILED seen " + seen));
             if (!ok) failed(step, label + ": seen " + seen);
@@ -342,7 +413,11 @@ private:
                 return;
             case StepKind::Frames: runFrames(step); return;
             case StepKind::Comment: runComment(step); return;
-            case StepKind::Action: runAction(step); return;
+            case StepKind::Action:
+            case StepKind::DoAction:
+            case StepKind::ActionDone: runAction(step); return;
+            case StepKind::Random: runRandom(step); return;
+            case StepKind::Monsters: runMonsters(step); return;
             case StepKind::Set: assign(step.assignments, "set"); return;
             case StepKind::Keys: runKeys(step); return;
             case StepKind::Screenshot: {
@@ -359,8 +434,13 @@ private:
     const Scenario& scenario_;
     const RunOptions& options_;
     RunResult& result_;
-    std::vector<std::string> all_;
-    std::vector<std::string> step_;
+    std::ofstream traceFile_;
+    std::string last_;
+    // Per step, the texts its trace expectations look for; the lines of the
+    // running step that hold one of them.
+    std::vector<std::vector<std::string>> wanted_;
+    const std::vector<std::string>* keeping_ = nullptr;
+    std::vector<std::string> kept_;
     const Step* current_ = nullptr;
     int64_t logLinesSeen_ = 0;
 };
@@ -402,6 +482,12 @@ RunResult runScenario(const Scenario& scenario, const RunOptions& options) {
         return result;
     }
     Runner runner(scenario, options, result);
+    const std::string tracePath = (fs::path(folders.out) / "trace.txt").string();
+    if (!folders.temporary && !runner.openTraceFile(tracePath)) {
+        result.status = 2;
+        result.messages.push_back("veskar-run: cannot write " + tracePath);
+        return result;
+    }
     std::string stage = "game";
     try {
         writeGameFolder(scenario, folders.game);
@@ -435,7 +521,7 @@ RunResult runScenario(const Scenario& scenario, const RunOptions& options) {
     if (moduleLoaded()) moduleUnload();
     standin::stop();
     if (result.status == 0) runner.emit("end ok");
-    if (result.status == 1 && runner.lines().back().rfind("end ", 0) != 0) runner.emit("end failed");
+    if (result.status == 1 && runner.lastLine().rfind("end ", 0) != 0) runner.emit("end failed");
 
     // A temporary folder goes unless it holds screenshots; the game folder
     // under --out stays for a look at what the module was given.
@@ -443,11 +529,8 @@ RunResult runScenario(const Scenario& scenario, const RunOptions& options) {
     if (folders.temporary) {
         fs::remove_all(folders.game, error);
         if (result.written.empty()) fs::remove_all(folders.out, error);
-    } else {
-        const std::string tracePath = (fs::path(folders.out) / "trace.txt").string();
-        std::ofstream trace(tracePath, std::ios::binary);
-        for (const std::string& line : runner.lines()) trace << line << '\n';
-        if (trace) result.written.insert(result.written.begin(), tracePath);
+    } else if (runner.closeTraceFile()) {
+        result.written.insert(result.written.begin(), tracePath);
     }
     return result;
 }

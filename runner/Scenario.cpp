@@ -1,11 +1,13 @@
 #include "runner/Scenario.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "runner/Game.h"
 #include "standin/StandIn.h"
 
 namespace runner {
@@ -124,17 +126,18 @@ void readKeys(Step& step, const Json& v) {
 }
 
 void readTraceChecks(Step& step, const Json& v) {
-    expectType(v, v.is_object(), "trace", "an object with \"contains\", \"notContains\" or \"count\"");
-    onlyKeys(v, {"contains", "notContains", "count"}, "trace");
+    expectType(v, v.is_object(), "trace",
+               "an object with \"contains\", \"notContains\", \"count\" or \"inOrder\"");
+    onlyKeys(v, {"contains", "notContains", "count", "inOrder"}, "trace");
     auto texts = [&](const char* field, TraceCheck::Kind kind) {
         if (!v.contains(field)) return;
         const Json& list = v[field];
         if (list.is_string()) {
-            step.traceChecks.push_back({kind, list.get<std::string>(), 0});
+            step.traceChecks.push_back({kind, {list.get<std::string>()}, 0});
             return;
         }
         expectType(list, list.is_array(), field, "a text or a list of texts");
-        for (const Json& t : list) step.traceChecks.push_back({kind, textField(t, field), 0});
+        for (const Json& t : list) step.traceChecks.push_back({kind, {textField(t, field)}, 0});
     };
     texts("contains", TraceCheck::Kind::Contains);
     texts("notContains", TraceCheck::Kind::NotContains);
@@ -142,7 +145,14 @@ void readTraceChecks(Step& step, const Json& v) {
         const Json& counts = v["count"];
         expectType(counts, counts.is_object(), "count", "an object of \"text\": number of lines");
         for (const auto& [text, n] : counts.items())
-            step.traceChecks.push_back({TraceCheck::Kind::Count, text, integerField(n, "count", 0, 1000000)});
+            step.traceChecks.push_back({TraceCheck::Kind::Count, {text}, integerField(n, "count", 0, 1000000)});
+    }
+    if (v.contains("inOrder")) {
+        const Json& list = v["inOrder"];
+        expectType(list, list.is_array() && !list.empty(), "inOrder", "a list of texts");
+        TraceCheck check{TraceCheck::Kind::InOrder, {}, 0};
+        for (const Json& t : list) check.texts.push_back(textField(t, "inOrder"));
+        step.traceChecks.push_back(check);
     }
 }
 
@@ -153,7 +163,9 @@ const std::map<std::string, StepKind>& stepKinds() {
         {"frames", StepKind::Frames},           {"comment", StepKind::Comment},
         {"action", StepKind::Action},           {"set", StepKind::Set},
         {"keys", StepKind::Keys},               {"screenshot", StepKind::Screenshot},
-        {"expect", StepKind::Expect}};
+        {"expect", StepKind::Expect},           {"onDoBattlerAction", StepKind::DoAction},
+        {"onBattlerActionDone", StepKind::ActionDone}, {"random", StepKind::Random},
+        {"monsters", StepKind::Monsters}};
     return kinds;
 }
 
@@ -172,7 +184,7 @@ void readStepBody(Step& step, const Json& v) {
             expectType(v, v.is_object(), "frames", "an object with \"scene\" and \"count\"");
             onlyKeys(v, {"scene", "count", "statusWindow"}, "frames");
             if (!v.contains("scene")) fail("field \"scene\" is missing (0 map, 1 menu, 2 battle, 3 shop)");
-            step.scene = integerField(v["scene"], "scene", 0, 3);
+            step.scene = integerField(v["scene"], "scene", INT32_MIN, INT32_MAX);
             if (v.contains("count")) step.count = integerField(v["count"], "count", 0, 100000);
             if (v.contains("statusWindow")) {
                 const Json& s = v["statusWindow"];
@@ -223,9 +235,16 @@ void readStepBody(Step& step, const Json& v) {
             }
             return;
         }
-        case StepKind::Action: {
-            expectType(v, v.is_object(), "action", "an object with \"battler\"");
-            onlyKeys(v, {"battler", "action", "firstTry", "effects", "success"}, "action");
+        case StepKind::Action:
+        case StepKind::DoAction:
+        case StepKind::ActionDone: {
+            expectType(v, v.is_object(), step.name, "an object with \"battler\"");
+            if (step.kind == StepKind::Action)
+                onlyKeys(v, {"battler", "action", "firstTry", "effects", "success"}, step.name);
+            else if (step.kind == StepKind::DoAction)
+                onlyKeys(v, {"battler", "action", "firstTry"}, step.name);
+            else
+                onlyKeys(v, {"battler", "action", "success"}, step.name);
             if (!v.contains("battler")) fail("field \"battler\" is missing (\"hero 1\" or \"monster 0\")");
             battlerOf(step, v["battler"]);
             if (v.contains("action")) {
@@ -243,6 +262,25 @@ void readStepBody(Step& step, const Json& v) {
             return;
         }
         case StepKind::Set: step.assignments = assignments(v, "set", false); return;
+        case StepKind::Random: {
+            if (v.is_string() && v.get<std::string>() == "reset") {
+                step.randomReset = true;
+                return;
+            }
+            expectType(v, v.is_object(), "random", "\"reset\" or an object with \"reset\" and \"next\"");
+            onlyKeys(v, {"reset", "next"}, "random");
+            if (v.contains("reset")) step.randomReset = boolField(v["reset"], "reset");
+            if (v.contains("next")) {
+                const Json& list = v["next"];
+                expectType(list, list.is_array(), "next", "a list of the next draws 0..32767");
+                for (const Json& n : list) step.randomNext.push_back(integerField(n, "next", 0, 32767));
+            }
+            return;
+        }
+        case StepKind::Monsters:
+            checkBattleMonsters(v, "monsters");
+            step.monsters = v;
+            return;
         case StepKind::Keys: readKeys(step, v); return;
         case StepKind::Screenshot: {
             step.file = textField(v, "screenshot");
@@ -255,7 +293,11 @@ void readStepBody(Step& step, const Json& v) {
             step.expectations = assignments(v, "expect", true);
             if (v.contains("trace")) readTraceChecks(step, v["trace"]);
             for (const Assignment& a : step.expectations) {
-                if (a.value.is_object()) fail("field " + quote(a.path.text) + ": expected a value, got an object");
+                const bool exists = a.value.is_object() && a.value.size() == 1 && a.value.contains("exists") &&
+                                    a.value["exists"].is_boolean();
+                if (a.value.is_object() && !exists)
+                    fail("field " + quote(a.path.text) + ": expected a value or {\"exists\": true/false}, got " +
+                         showValue(a.value));
             }
             return;
     }

@@ -18,8 +18,8 @@ struct Assignment {
 };
 
 struct TraceCheck {
-    enum class Kind { Contains, NotContains, Count } kind = Kind::Contains;
-    std::string text;
+    enum class Kind { Contains, NotContains, Count, InOrder } kind = Kind::Contains;
+    std::vector<std::string> texts;  // one, or the texts in their order
     int64_t count = 0;
 };
 
@@ -29,7 +29,8 @@ struct CommentArgument {
 };
 
 enum class StepKind {
-    Startup, InitFinished, InitTitleScreen, Exit, Frames, Comment, Action, Set, Keys, Screenshot, Expect
+    Startup, InitFinished, InitTitleScreen, Exit, Frames, Comment, Action, DoAction, ActionDone, Set, Keys,
+    Screenshot, Expect, Random, Monsters
 };
 
 struct Step {
@@ -50,13 +51,18 @@ struct Step {
     // comment
     std::string command;
     std::vector<CommentArgument> parameters;
-    // action
+    // action, onDoBattlerAction, onBattlerActionDone
     bool battlerIsMonster = false;
     int32_t battlerId = 0;  // hero id or monster slot
     bool hasAction = false;
     Json action;            // fields of the BattleAction
     bool firstTry = true;
     bool success = true;
+    // random: back to the first seed, then these values for the next draws
+    bool randomReset = false;
+    std::vector<int32_t> randomNext;
+    // monsters: the battle's monsters anew, as game.monsterParty
+    Json monsters;
     // set, and the engine's effects of an action
     std::vector<Assignment> assignments;
     // keys: the virtual-key codes held from this step on

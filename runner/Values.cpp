@@ -4,9 +4,14 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 #include "core/Lifecycle.h"
 #include "core/Module.h"
@@ -20,6 +25,9 @@ namespace {
 using standin::world;
 
 [[noreturn]] void fail(const std::string& what) { throw ScenarioError(what); }
+
+// Engine arrays hold at most this many entries (their size is a 32-bit count).
+constexpr int64_t kMaxEntries = std::numeric_limits<int32_t>::max();
 
 bool isNumber(const std::string& s) {
     if (s.empty()) return false;
@@ -57,11 +65,39 @@ std::string fieldNames(const RecordType& type) {
     return names;
 }
 
+// "pixel.X.Y" or "pixels.X.Y.W.H" from segments[i] on, to the end.
+PixelQuery compilePixels(const std::vector<std::string>& segments, size_t i, const std::string& whole) {
+    PixelQuery query;
+    const bool point = segments[i] == "pixel";
+    const size_t numbers = point ? 2 : 4;
+    if (segments.size() - i - 1 != numbers)
+        fail("\"" + whole + "\": " + (point ? "pixel.X.Y names one point" : "pixels.X.Y.W.H names a rectangle"));
+    int64_t n[4] = {0, 0, 1, 1};
+    for (size_t k = 0; k < numbers; ++k) {
+        const std::string& text = segments[i + 1 + k];
+        if (!isNumber(text)) fail("\"" + whole + "\": \"" + text + "\" is not a whole number");
+        n[k] = toNumber(text);
+    }
+    if (n[2] < 1 || n[3] < 1) fail("\"" + whole + "\": a rectangle is at least 1x1");
+    query.kind = point ? PixelQuery::Kind::Point : PixelQuery::Kind::Rectangle;
+    query.x = n[0];
+    query.y = n[1];
+    query.width = n[2];
+    query.height = n[3];
+    return query;
+}
+
+bool isPixelSegment(const std::string& segment) { return segment == "pixel" || segment == "pixels"; }
+
 FieldPath compileSegments(const RecordType& type, const std::vector<std::string>& segments, const std::string& whole) {
     FieldPath path;
     const RecordType* current = &type;
     for (size_t i = 0; i < segments.size(); ++i) {
         const std::string& segment = segments[i];
+        if (current == &types().image && isPixelSegment(segment)) {
+            path.pixels = compilePixels(segments, i, whole);
+            return path;
+        }
         if (current == nullptr)
             fail("\"" + whole + "\": " + path.steps.back().field->name + " is a value, it has no part \"" + segment +
                  "\"");
@@ -78,6 +114,10 @@ FieldPath compileSegments(const RecordType& type, const std::vector<std::string>
         } else if (indexable && i + 1 < segments.size() && isNumber(segments[i + 1])) {
             step.hasIndex = true;
             step.index = toNumber(segments[++i]);
+        }
+        if (field->kind == Kind::Array && !step.hasIndex && i + 1 < segments.size() && segments[i + 1] == "size") {
+            step.size = true;
+            ++i;
         }
         if (step.hasIndex) {
             const std::string at = "\"" + whole + "\": " + field->name + " " + std::to_string(step.index);
@@ -132,19 +172,26 @@ struct RawArray {
 };
 RawArray rawArray(const uint8_t* p) { return {loadPointer<int32_t>(p), loadPointer<uint8_t*>(p + 4)}; }
 
-// Grows an engine array to newSize entries through the stand-in's heap.
-void growArray(uint8_t* p, Kind element, int32_t newSize, int32_t fill) {
-    switch (element) {
-        case Kind::U8:
-            standin::setArraySize<uint8_t>(*reinterpret_cast<DArray<uint8_t>*>(p), newSize, static_cast<uint8_t>(fill));
-            break;
-        case Kind::I16:
-            standin::setArraySize<int16_t>(*reinterpret_cast<DArray<int16_t>*>(p), newSize, static_cast<int16_t>(fill));
-            break;
-        default:
-            standin::setArraySize<int32_t>(*reinterpret_cast<DArray<int32_t>*>(p), newSize, fill);
-            break;
+// Resizes an engine array to newSize entries through the stand-in's heap.
+void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill, const std::string& what) {
+    bool done = false;
+    if (newSize <= std::numeric_limits<int32_t>::max()) {
+        const auto size = static_cast<int32_t>(newSize);
+        switch (element) {
+            case Kind::U8:
+                done = standin::setArraySize<uint8_t>(*reinterpret_cast<DArray<uint8_t>*>(p), size,
+                                                      static_cast<uint8_t>(fill));
+                break;
+            case Kind::I16:
+                done = standin::setArraySize<int16_t>(*reinterpret_cast<DArray<int16_t>*>(p), size,
+                                                      static_cast<int16_t>(fill));
+                break;
+            default:
+                done = standin::setArraySize<int32_t>(*reinterpret_cast<DArray<int32_t>*>(p), size, fill);
+                break;
+        }
     }
+    if (!done) fail(what + ": the stand-in has no memory for " + std::to_string(newSize) + " entries");
 }
 
 // ---- values -------------------------------------------------------------------
@@ -180,6 +227,7 @@ int64_t keyIndex(const std::string& key, const std::string& what) {
 }
 
 void writeList(uint8_t* address, const FieldDef& field, const Json& value, bool creating, const std::string& what);
+HostList* listHolder(uint8_t* address, bool creating);
 
 // Writes one element (or all, index -1 with a fixed array) of a field at
 // address; address null only checks the value.
@@ -222,15 +270,22 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
         fail(what + ": " + f.name + " has " + std::to_string(f.count) +
              " elements: give a list of values or an object of index: value, got " + showValue(value));
     }
+    if (f.kind == Kind::Array && step.size) {
+        const int64_t entries = integerOf(value, Kind::I32, what);
+        if (entries < 0) fail(what + ": an array holds 0 or more entries");
+        if (address != nullptr && entries != rawArray(address).size)
+            resizeArray(address, f.element, entries, f.fill, what);
+        return;
+    }
     if (f.kind == Kind::Array) {
         auto setEntry = [&](int64_t id, const Json& v, const std::string& label) {
             if (id < f.base) fail(label + ": index " + std::to_string(id) + " below the array's base " +
                                   std::to_string(f.base));
-            if (id - f.base >= 100000) fail(label + ": index " + std::to_string(id) + " is past any engine array");
+            if (id - f.base >= kMaxEntries) fail(label + ": index " + std::to_string(id) + " is past any engine array");
             const int64_t number = integerOf(v, f.element, label);
             if (address == nullptr) return;
             const int32_t at = static_cast<int32_t>(id - f.base);
-            if (at >= rawArray(address).size) growArray(address, f.element, at + 1, f.fill);
+            if (at >= rawArray(address).size) resizeArray(address, f.element, int64_t{at} + 1, f.fill, label);
             storeScalar(rawArray(address).entries + at * kindSize(f.element), f.element, number);
         };
         if (step.hasIndex) {
@@ -244,14 +299,16 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
                 const int64_t n = integerOf(id, Kind::I32, what + " (an id)");
                 if (n < f.base) fail(what + ": id " + std::to_string(n) + " below the array's base " +
                                      std::to_string(f.base));
-                if (n - f.base >= 100000) fail(what + ": id " + std::to_string(n) + " is past any engine array");
+                if (n - f.base >= kMaxEntries) fail(what + ": id " + std::to_string(n) + " is past any engine array");
                 highest = std::max(highest, n);
             }
             if (address == nullptr) return;
-            const int32_t needed = static_cast<int32_t>(highest - f.base + 1);
-            if (needed > rawArray(address).size) growArray(address, f.element, needed, f.fill);
+            const int64_t needed = highest - f.base + 1;
+            if (needed > rawArray(address).size) resizeArray(address, f.element, needed, f.fill, what);
             const RawArray raw = rawArray(address);
-            std::memset(raw.entries, 0, static_cast<size_t>(raw.size) * kindSize(f.element));
+            // An array without entries and no ids to hold: nothing to write.
+            if (raw.entries != nullptr && raw.size > 0)
+                std::memset(raw.entries, 0, static_cast<size_t>(raw.size) * kindSize(f.element));
             for (const Json& id : value)
                 storeScalar(raw.entries + (integerOf(id, Kind::I32, what) - f.base) * kindSize(f.element), f.element,
                             1);
@@ -263,6 +320,27 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
         }
         fail(what + ": " + f.name + " is an engine array: give a list of held ids or an object of id: value, got " +
              showValue(value));
+    }
+    if (f.kind == Kind::Record && f.nested == &types().image && !value.is_object()) {
+        // A picture of the game folder loaded into a new image, or 0 for none.
+        const bool none = value.is_number_integer() && value.get<int64_t>() == 0;
+        if (!value.is_string() && !none)
+            fail(what + ": " + f.name + " is an image: give a picture file of the game folder, 0 for none, or an "
+                                        "object of Image fields, got " + showValue(value));
+        if (value.is_string()) checkGamePath(value.get<std::string>(), what);
+        if (address == nullptr) return;
+        Image* image = nullptr;
+        if (value.is_string()) {
+            image = createImage();
+            image->useMask = 1;
+            loadImage(image, value.get<std::string>(), false, true);
+            if (!imageUsable(image)) {
+                destroyImage(image);
+                fail(what + ": no 8-bit picture \"" + value.get<std::string>() + "\" in the game folder");
+            }
+        }
+        std::memcpy(address + (step.hasIndex ? step.index * 4 : 0), &image, sizeof image);
+        return;
     }
     if (f.kind == Kind::Record) {
         if (!value.is_object())
@@ -286,7 +364,7 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
             fail(what + ": a " + f.nested->name + " record: give an object of its fields, got " + showValue(value));
         void* record = nullptr;
         if (address != nullptr) {
-            auto* holder = loadPointer<HostList*>(address);
+            auto* holder = listHolder(address, creating);
             record = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
             if (record == nullptr && creating && holder != nullptr)
                 record = standin::addRecord(holder, static_cast<int32_t>(step.index), f.nested->size);
@@ -302,8 +380,18 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
     writeList(address, f, value, creating, what);
 }
 
+// The list a list field holds; the game section makes one where there is none.
+HostList* listHolder(uint8_t* address, bool creating) {
+    auto* holder = loadPointer<HostList*>(address);
+    if (holder == nullptr && creating) {
+        holder = standin::makeList();
+        std::memcpy(address, &holder, sizeof holder);
+    }
+    return holder;
+}
+
 void writeList(uint8_t* address, const FieldDef& f, const Json& value, bool creating, const std::string& what) {
-    auto* holder = address != nullptr ? loadPointer<HostList*>(address) : nullptr;
+    auto* holder = address != nullptr ? listHolder(address, creating) : nullptr;
     if (address != nullptr && holder == nullptr) fail(what + ": the record has no " + f.name + " list");
     auto entry = [&](int32_t id, const Json& fields, const std::string& label, bool make) {
         if (!fields.is_object())
@@ -360,6 +448,7 @@ Json readCell(const uint8_t* address, const FieldStep& step, const std::string& 
     if (f.kind == Kind::Array) {
         const RawArray raw = rawArray(address);
         const uint32_t entrySize = kindSize(f.element);
+        if (step.size) return raw.size;
         if (step.hasIndex) {
             const int64_t at = step.index - f.base;
             if (at >= raw.size || raw.entries == nullptr) return f.fill;
@@ -389,7 +478,7 @@ uint8_t* walk(void* record, const FieldPath& path, bool creating) {
         if (step.field->kind == Kind::Record) {
             at = loadPointer<uint8_t*>(address + (step.hasIndex ? step.index * 4 : 0));
         } else {
-            auto* holder = loadPointer<HostList*>(address);
+            auto* holder = listHolder(address, creating);
             void* next = holder != nullptr ? recordById(holder, static_cast<int32_t>(step.index)) : nullptr;
             if (next == nullptr && creating && holder != nullptr)
                 next = standin::addRecord(holder, static_cast<int32_t>(step.index), step.field->nested->size);
@@ -398,6 +487,59 @@ uint8_t* walk(void* record, const FieldPath& path, bool creating) {
         if (at == nullptr) return nullptr;
     }
     return at + path.steps.back().field->offset;
+}
+
+// ---- pixels -------------------------------------------------------------------
+
+// A colour index at a point, or the index every pixel of the rectangle holds
+// (the sorted list of the indices found when they differ); null outside the
+// image or for an image without pixels.
+Json readPixels(const Image* image, const PixelQuery& q) {
+    if (!imageUsable(image) || q.x < 0 || q.y < 0 || q.x + q.width > image->width || q.y + q.height > image->height)
+        return nullptr;
+    std::array<bool, 256> seen{};
+    for (int64_t y = q.y; y < q.y + q.height; ++y)
+        for (int64_t x = q.x; x < q.x + q.width; ++x) seen[image->pixels[y * image->width + x]] = true;
+    Json found = Json::array();
+    for (int i = 0; i < 256; ++i)
+        if (seen[i]) found.push_back(i);
+    return found.size() == 1 ? found[0] : found;
+}
+
+std::string colourText(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+    return text;
+}
+
+// The screen canvas's colour ("#rrggbb") at a point or over a rectangle (a
+// sorted list of the colours when they differ); null outside the screen.
+Json readScreenPixels(const PixelQuery& q) {
+    if (q.x < 0 || q.y < 0 || q.x + q.width > standin::kScreenWidth || q.y + q.height > standin::kScreenHeight)
+        return nullptr;
+    std::set<uint32_t> seen;
+    for (int64_t y = q.y; y < q.y + q.height; ++y)
+        for (int64_t x = q.x; x < q.x + q.width; ++x)
+            seen.insert(standin::canvasColour(static_cast<int>(x), static_cast<int>(y)));
+    Json found = Json::array();
+    for (uint32_t c : seen) found.push_back(colourText(c));
+    return found.size() == 1 ? found[0] : found;
+}
+
+// Reads the value a field path names in a record (or image).
+Json readIn(void* record, const FieldPath& fields, const std::string& what) {
+    if (fields.pixels.kind != PixelQuery::Kind::None) {
+        const Image* image = static_cast<const Image*>(record);
+        if (!fields.steps.empty()) {
+            const uint8_t* at = walk(record, fields, false);
+            if (at == nullptr) return nullptr;
+            const FieldStep& last = fields.steps.back();
+            image = loadPointer<const Image*>(at + (last.hasIndex ? last.index * 4 : 0));
+        }
+        return readPixels(image, fields.pixels);
+    }
+    uint8_t* at = walk(record, fields, false);
+    return at != nullptr ? readCell(at, fields.steps.back(), what) : Json();
 }
 
 // ---- record roots -------------------------------------------------------------
@@ -500,17 +642,27 @@ const RecordKind* recordKind(const std::string& name) {
 
 // ---- module values ------------------------------------------------------------
 
-enum class ModuleShape { Integer, IntegerList, Text, Image, ImageArray };
+// Image and ImageArray read as the image's trace number and take Image
+// fields after them; Record and RecordArray are records of the module in an
+// engine record's layout, read by their fields.
+enum class ModuleShape { Integer, IntegerList, Text, Image, ImageArray, Record, RecordArray };
 
 struct ModuleEntry {
     std::string name;
     ModuleShape shape;
-    int32_t count = 1;  // image arrays
+    int32_t count = 1;  // image and record arrays
     std::function<int64_t(ModuleState&)> integer{};
     std::function<std::vector<int32_t>(ModuleState&)> list{};
-    std::function<Image*(ModuleState&, int32_t)> image{};
+    std::function<void*(ModuleState&, int32_t)> record{};
     std::function<std::string(ModuleState&)> text{};
+    const RecordType* type = nullptr;  // Image, Record and their arrays
 };
+
+bool indexedShape(ModuleShape shape) { return shape == ModuleShape::ImageArray || shape == ModuleShape::RecordArray; }
+bool recordShape(ModuleShape shape) {
+    return shape == ModuleShape::Image || shape == ModuleShape::ImageArray || shape == ModuleShape::Record ||
+           shape == ModuleShape::RecordArray;
+}
 
 ModuleEntry integer(const std::string& name, std::function<int64_t(ModuleState&)> read) {
     ModuleEntry e{name, ModuleShape::Integer};
@@ -536,21 +688,35 @@ ModuleEntry textValue(const std::string& name, std::function<std::string(ModuleS
     return e;
 }
 
+ModuleEntry records(const std::string& name, ModuleShape shape, int32_t count, const RecordType& type,
+                    std::function<void*(ModuleState&, int32_t)> read) {
+    ModuleEntry e{name, shape, count};
+    e.record = std::move(read);
+    e.type = &type;
+    return e;
+}
+
 ModuleEntry image(const std::string& name, std::function<Image*(ModuleState&)> read) {
-    return {name, ModuleShape::Image, 1, nullptr, nullptr, [read](ModuleState& m, int32_t) { return read(m); }};
+    return records(name, ModuleShape::Image, 1, types().image, [read](ModuleState& m, int32_t) { return read(m); });
 }
 
 // The persistent images are read by their names under "images.", whichever
 // part of the session holds them.
 template <size_t N>
 ModuleEntry imageArray(const std::string& name, std::array<Image*, N> GaugeImages::*member) {
-    return {"images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), nullptr, nullptr,
-            [member](ModuleState& m, int32_t i) { return (m.session.gauges.*member)[i]; }};
+    return records("images." + name, ModuleShape::ImageArray, static_cast<int32_t>(N), types().image,
+                   [member](ModuleState& m, int32_t i) { return (m.session.gauges.*member)[i]; });
 }
 
 ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) {
-    return {"images." + name, ModuleShape::Image, 1, nullptr, nullptr,
-            [member](ModuleState& m, int32_t) { return m.session.images.*member; }};
+    return records("images." + name, ModuleShape::Image, 1, types().image,
+                   [member](ModuleState& m, int32_t) { return m.session.images.*member; });
+}
+
+// A record of the module in the BattleAction layout, read by its fields.
+ModuleEntry actionRecord(const std::string& name, std::function<BattleAction*(ModuleState&)> read) {
+    return records(name, ModuleShape::Record, 1, types().battleAction,
+                   [read](ModuleState& m, int32_t) { return read(m); });
 }
 
 // The module values a scenario can read; add a row for each value a feature
@@ -590,8 +756,9 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(imageArray("hudMpFrameImages", &GI::hudMpFrameImages));
         e.push_back(imageArray("hudExpFrameImages", &GI::hudExpFrameImages));
         // By party slot * 3 + bar (HP, MP, EXP).
-        e.push_back({"images.hudBarShadowImages", ModuleShape::ImageArray, 12, nullptr, nullptr,
-                     [](ModuleState& m, int32_t i) { return m.session.gauges.hudBarShadowImages[i / 3][i % 3]; }});
+        e.push_back(records("images.hudBarShadowImages", ModuleShape::ImageArray, 12, types().image, [](ModuleState& m, int32_t i) {
+            return m.session.gauges.hudBarShadowImages[i / 3][i % 3];
+        }));
         e.push_back(imageArray("staggerFillImages", &GI::staggerFillImages));
         e.push_back(imageArray("staggerFrameImages", &GI::staggerFrameImages));
         // The action hooks.
@@ -599,9 +766,31 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(integer("lastBattlerSet", [](ModuleState& m) { return m.battle.afterAction.lastBattler != nullptr; }));
         e.push_back(integer("lastTargetType", [](ModuleState& m) { return m.carried.beforeAction.lastTargetType; }));
         e.push_back(integer("lastTargetIndex", [](ModuleState& m) { return m.carried.beforeAction.lastTargetIndex; }));
-        e.push_back(integer("lastHeroAction.kind", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.kind; }));
-        e.push_back(integer("lastHeroAction.basicId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.basicId; }));
-        e.push_back(integer("lastHeroAction.skillId", [](ModuleState& m) { return m.carried.afterAction.lastHeroAction.skillId; }));
+        e.push_back(actionRecord("lastHeroAction", [](ModuleState& m) { return &m.carried.afterAction.lastHeroAction; }));
+        // The record-patch store: what one action edited, its pending marks
+        // and the records the saved values came from.
+        e.push_back(integer("patch.itemRestorePending", [](ModuleState& m) { return m.battle.patch.itemRestorePending; }));
+        e.push_back(integer("patch.savedItemId", [](ModuleState& m) { return m.battle.patch.savedItemId; }));
+        e.push_back(integerList("patch.savedItemFields", [](ModuleState& m) { return listOf(m.battle.patch.savedItemFields); }));
+        e.push_back(integer("patch.itemSavedThisAction", [](ModuleState& m) { return m.battle.patch.itemSavedThisAction; }));
+        e.push_back(integer("patch.skillRestorePending", [](ModuleState& m) { return m.battle.patch.skillRestorePending; }));
+        e.push_back(integer("patch.savedSkillId", [](ModuleState& m) { return m.battle.patch.savedSkillId; }));
+        e.push_back(
+            integerList("patch.savedSkillFields", [](ModuleState& m) { return listOf(m.battle.patch.savedSkillFields); }));
+        e.push_back(integer("patch.skillSavedThisAction", [](ModuleState& m) { return m.battle.patch.skillSavedThisAction; }));
+        e.push_back(integer("patch.weaponRestorePending", [](ModuleState& m) { return m.battle.patch.weaponRestorePending; }));
+        e.push_back(
+            integer("patch.offhandRestorePending", [](ModuleState& m) { return m.battle.patch.offhandRestorePending; }));
+        e.push_back(
+            integerList("patch.savedWeaponItemIds", [](ModuleState& m) { return listOf(m.battle.patch.savedWeaponItemIds); }));
+        e.push_back(
+            integerList("patch.savedWeaponHeroIds", [](ModuleState& m) { return listOf(m.battle.patch.savedWeaponHeroIds); }));
+        e.push_back(integerList("patch.weaponStyleAttributes",
+                                [](ModuleState& m) { return listOf(m.battle.patch.weaponStyleAttributes); }));
+        for (int32_t hand = 0; hand < 2; ++hand)
+            e.push_back(integerList("patch.savedWeaponFields." + std::to_string(hand), [hand](ModuleState& m) {
+                return listOf(m.battle.patch.savedWeaponFields[hand]);
+            }));
         // Per monster slot: the battle frame's records, read by event comments.
         e.push_back(integerList("monsterLastHp", [](ModuleState& m) { return listOf(m.battle.trackers.monsterLastHp); }));
         e.push_back(integerList("monsterHpDamage", [](ModuleState& m) { return listOf(m.battle.trackers.monsterHpDamage); }));
@@ -636,6 +825,10 @@ const std::vector<ModuleEntry>& moduleEntries() {
                 integerList("stealLists" + s, [slot](ModuleState& m) { return m.battle.slotLists.stealLists[slot]; }));
             e.push_back(integerList("counterLists" + s,
                                     [slot](ModuleState& m) { return m.battle.slotLists.counterLists[slot]; }));
+            e.push_back(integerList("morphOptions" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.morphOptions[slot]; }));
+            e.push_back(integerList("staggerLists" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.staggerLists[slot]; }));
         }
         // Counter-attacks and the owners of the battle's wait flag (scan
         // panel, counter message, morph removal, leap).
@@ -645,14 +838,8 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                 [](ModuleState& m) { return listOf(m.battle.counters.counterSavedAtb); }));
         e.push_back(
             integer("counters.counterMessageHold", [](ModuleState& m) { return m.battle.counters.counterMessageHold; }));
-        for (int32_t slot = 0; slot < 8; ++slot) {
-            const std::string r = "counters.counterRecords." + std::to_string(slot) + ".";
-            auto record = [slot](ModuleState& m) -> const CounterRecord& { return m.carried.counters.counterRecords[slot]; };
-            e.push_back(integer(r + "kind", [record](ModuleState& m) { return record(m).kind; }));
-            e.push_back(integer(r + "basicId", [record](ModuleState& m) { return record(m).basicId; }));
-            e.push_back(integer(r + "skillId", [record](ModuleState& m) { return record(m).skillId; }));
-            e.push_back(integer(r + "targetIndex", [record](ModuleState& m) { return record(m).targetIndex; }));
-        }
+        e.push_back(records("counters.counterRecords", ModuleShape::RecordArray, 8, types().battleAction,
+                            [](ModuleState& m, int32_t slot) { return &m.carried.counters.counterRecords[slot]; }));
         e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battle.hold.active); }));
         // The monster information panel.
         e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.battle.scan.scanActive; }));
@@ -686,20 +873,22 @@ ValuePath compileModulePath(const std::string& text) {
         std::string tail = rest.substr(e.name.size());
         if (!tail.empty() && tail[0] == '.') tail.erase(0, 1);
         std::vector<std::string> segments = splitSegments(tail, text);
-        if ((e.shape == ModuleShape::IntegerList || e.shape == ModuleShape::ImageArray) && !segments.empty() &&
+        if ((e.shape == ModuleShape::IntegerList || indexedShape(e.shape)) && !segments.empty() &&
             isNumber(segments.front())) {
             path.hasModuleIndex = true;
             path.moduleIndex = toNumber(segments.front());
             segments.erase(segments.begin());
-            if (path.moduleIndex < 0 || (e.shape == ModuleShape::ImageArray && path.moduleIndex >= e.count))
+            if (path.moduleIndex < 0 || (indexedShape(e.shape) && path.moduleIndex >= e.count))
                 fail("\"" + text + "\": index outside 0.." +
-                     (e.shape == ModuleShape::ImageArray ? std::to_string(e.count - 1) : std::string("the list")));
+                     (indexedShape(e.shape) ? std::to_string(e.count - 1) : std::string("the list")));
         }
-        if (e.shape == ModuleShape::ImageArray && !path.hasModuleIndex)
+        if (indexedShape(e.shape) && !path.hasModuleIndex)
             fail("\"" + text + "\": " + e.name + " needs an index 0.." + std::to_string(e.count - 1));
-        if (e.shape == ModuleShape::Image || e.shape == ModuleShape::ImageArray) {
-            path.type = &types().image;
-            if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
+        if (recordShape(e.shape)) {
+            path.type = e.type;
+            if (!segments.empty()) path.fields = compileSegments(*e.type, segments, text);
+            if (e.type != &types().image && path.fields.steps.empty())
+                fail("\"" + text + "\": name a field of " + e.type->name + " (fields: " + fieldNames(*e.type) + ")");
         } else if (!segments.empty()) {
             fail("\"" + text + "\": " + e.name + " has no part \"" + segments.front() + "\"");
         }
@@ -708,6 +897,50 @@ ValuePath compileModulePath(const std::string& text) {
     std::string names = "loaded";
     for (const ModuleEntry& e : entries) names += ", " + e.name;
     fail("\"" + text + "\": unknown module value (known: " + names + ")");
+}
+
+// "config.NAME" or "config.NAME.K" (element K of a list).
+ValuePath compileConfigPath(const std::string& text) {
+    ValuePath path;
+    path.text = text;
+    path.root = Root::Config;
+    const std::vector<std::string> segments = splitSegments(text.substr(std::strlen("config.")), text);
+    for (size_t i = 0; i < std::size(kConfigurationKeys) && !segments.empty(); ++i) {
+        const ConfigKey& key = kConfigurationKeys[i];
+        if (segments[0] != key.name) continue;
+        path.moduleEntry = static_cast<int>(i);
+        if (segments.size() == 2 && key.type == ConfigType::List && isNumber(segments[1])) {
+            path.hasModuleIndex = true;
+            path.moduleIndex = toNumber(segments[1]);
+            if (path.moduleIndex < 0) fail("\"" + text + "\": list elements count from 0");
+        } else if (segments.size() != 1) {
+            fail("\"" + text + "\": " + std::string(key.name) +
+                 (key.type == ConfigType::List ? " takes one element index" : " has no parts"));
+        }
+        return path;
+    }
+    fail("\"" + text + "\": unknown configuration key (the keys of the module's section, as \"config.refreshRate\")");
+}
+
+Json readConfig(const ValuePath& path) {
+    if (!moduleLoaded()) return nullptr;
+    const ConfigKey& key = kConfigurationKeys[path.moduleEntry];
+    const Configuration& c = mod().config;
+    return std::visit(
+        [&](auto member) -> Json {
+            const auto& value = c.*member;
+            using V = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<V, std::vector<int32_t>>) {
+                if (!path.hasModuleIndex) return value;
+                if (path.moduleIndex >= static_cast<int64_t>(value.size())) return nullptr;
+                return value[static_cast<size_t>(path.moduleIndex)];
+            } else if constexpr (std::is_same_v<V, float>) {
+                return static_cast<double>(value);
+            } else {
+                return value;
+            }
+        },
+        key.member);
 }
 
 Image* liveImage(int64_t id) {
@@ -767,6 +1000,35 @@ FieldPath compileFieldPath(const RecordType& type, const std::string& text) {
 
 ValuePath compileValuePath(const std::string& text) {
     if (text.rfind("module.", 0) == 0) return compileModulePath(text);
+    if (text.rfind("config.", 0) == 0) return compileConfigPath(text);
+    if (text.rfind("map.", 0) == 0) {
+        // What the engine's tile queries answer: moduleEntry 0 the lower layer,
+        // 1 the upper, 2 a chip's terrain; id is x (or the chip id), moduleIndex y.
+        ValuePath path;
+        path.text = text;
+        path.root = Root::MapTile;
+        const std::vector<std::string> s = splitSegments(text.substr(std::strlen("map.")), text);
+        const bool tile = !s.empty() && (s[0] == "lowerTile" || s[0] == "upperTile");
+        const bool terrain = !s.empty() && s[0] == "terrain";
+        if (!(tile && s.size() == 3) && !(terrain && s.size() == 2))
+            fail("\"" + text + "\": the map has lowerTile.X.Y, upperTile.X.Y and terrain.CHIP");
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!isNumber(s[i])) fail("\"" + text + "\": \"" + s[i] + "\" is not a whole number");
+        path.moduleEntry = terrain ? 2 : s[0] == "lowerTile" ? 0 : 1;
+        path.id = toNumber(s[1]);
+        path.moduleIndex = tile ? toNumber(s[2]) : 0;
+        return path;
+    }
+    if (text.rfind("screen.", 0) == 0) {
+        ValuePath path;
+        path.text = text;
+        path.root = Root::Screen;
+        const std::vector<std::string> segments = splitSegments(text.substr(std::strlen("screen.")), text);
+        if (segments.empty() || !isPixelSegment(segments[0]))
+            fail("\"" + text + "\": the screen has pixel.X.Y and pixels.X.Y.W.H");
+        path.fields.pixels = compilePixels(segments, 0, text);
+        return path;
+    }
     ValuePath path;
     path.text = text;
     size_t at = 0;
@@ -795,7 +1057,7 @@ ValuePath compileValuePath(const std::string& text) {
             if (!segments.empty()) path.fields = compileSegments(types().image, segments, text);
         } else if (!segments.empty()) {
             fail("\"" + text + "\": a " + name + " has no fields");
-        } else if (path.id > 1000000) {
+        } else if (path.id > std::numeric_limits<int32_t>::max()) {
             fail("\"" + text + "\": id past any engine array");
         }
         return path;
@@ -815,9 +1077,9 @@ ValuePath compileValuePath(const std::string& text) {
     if (name == "monster" && path.id > 7) fail("\"" + text + "\": monster slots are 0..7");
     path.recordKind = name;
     path.type = kind->type;
-    if (segments.empty()) fail("\"" + text + "\": name a field of " + kind->type->name);
+    if (segments.empty() && !kind->byId) fail("\"" + text + "\": name a field of " + kind->type->name);
     // Values of the stand-in that are not record fields.
-    if (name == "party" && (segments[0] == "items" || segments[0] == "members")) {
+    if (name == "party" && !segments.empty() && (segments[0] == "items" || segments[0] == "members")) {
         path.root = segments[0] == "items" ? Root::PartyItem : Root::PartyMember;
         if (segments.size() != 2 || !isNumber(segments[1]))
             fail("\"" + text + "\": give an " + (path.root == Root::PartyItem ? "item id" : "party slot") +
@@ -829,7 +1091,12 @@ ValuePath compileValuePath(const std::string& text) {
             fail("\"" + text + "\": party slots are 0..3");
         return path;
     }
-    if (name == "hero" && segments[0] == "ownFace") {
+    if (name == "shopScene" && segments[0] == "goods") {
+        if (segments.size() != 1) fail("\"" + text + "\": goods is the list of the goods' item ids");
+        path.root = Root::ShopGoods;
+        return path;
+    }
+    if (name == "hero" && !segments.empty() && segments[0] == "ownFace") {
         if (segments.size() != 1) fail("\"" + text + "\": ownFace has no parts");
         path.root = Root::OwnFace;
         return path;
@@ -854,6 +1121,15 @@ Json readValue(const ValuePath& path) {
             return line >= 0 ? world().party->inventoryCounts[line] : 0;
         }
         case Root::PartyMember: return world().partyHeroIds[path.id];
+        case Root::ShopGoods: return world().goodsItemIds;
+        case Root::MapTile: {
+            const auto x = static_cast<int32_t>(std::clamp<int64_t>(path.id, INT32_MIN, INT32_MAX));
+            const auto y = static_cast<int32_t>(std::clamp<int64_t>(path.moduleIndex, INT32_MIN, INT32_MAX));
+            CurrentMap* map = world().currentMap;
+            if (path.moduleEntry == 0) return currentMapTileIdA(map, x, y);
+            if (path.moduleEntry == 1) return currentMapTileIdB(map, x, y);
+            return chipsetTerrainId(map->chipset, x);
+        }
         case Root::OwnFace: {
             if (standin::heroRecord(static_cast<int32_t>(path.id)) == nullptr) return nullptr;
             auto own = world().ownFaces.find(static_cast<int32_t>(path.id));
@@ -862,9 +1138,8 @@ Json readValue(const ValuePath& path) {
         case Root::LiveImage: {
             Image* image = liveImage(path.id);
             if (image == nullptr) return nullptr;
-            if (path.fields.steps.empty()) return path.id;
-            uint8_t* at = walk(image, path.fields, false);
-            return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+            if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None) return path.id;
+            return readIn(image, path.fields, path.text);
         }
         case Root::Module: {
             if (path.moduleEntry < 0) return moduleLoaded() ? 1 : 0;
@@ -880,21 +1155,29 @@ Json readValue(const ValuePath& path) {
                     if (path.moduleIndex >= static_cast<int64_t>(list.size())) return nullptr;
                     return list[path.moduleIndex];
                 }
+                case ModuleShape::Record:
+                case ModuleShape::RecordArray: {
+                    void* record = e.record(m, static_cast<int32_t>(path.moduleIndex));
+                    return record != nullptr ? readIn(record, path.fields, path.text) : Json();
+                }
                 default: {
-                    Image* image = e.image(m, static_cast<int32_t>(path.moduleIndex));
-                    if (image == nullptr) return nullptr;
-                    if (path.fields.steps.empty()) return standin::imageId(image);
-                    uint8_t* at = walk(image, path.fields, false);
-                    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+                    void* record = e.record(m, static_cast<int32_t>(path.moduleIndex));
+                    if (record == nullptr) return nullptr;
+                    if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None)
+                        return standin::imageId(static_cast<Image*>(record));
+                    return readIn(record, path.fields, path.text);
                 }
             }
         }
+        case Root::Config: return readConfig(path);
+        case Root::Screen: return readScreenPixels(path.fields.pixels);
         case Root::Record: break;
     }
     void* record = rootRecord(path, false);
     if (record == nullptr) return nullptr;
-    uint8_t* at = walk(record, path.fields, false);
-    return at != nullptr ? readCell(at, path.fields.steps.back(), path.text) : Json();
+    // A record alone ("monster 2") reads as its id (or slot) while it exists.
+    if (path.fields.steps.empty() && path.fields.pixels.kind == PixelQuery::Kind::None) return path.id;
+    return readIn(record, path.fields, path.text);
 }
 
 void checkReadable(const ValuePath& path) {
@@ -916,12 +1199,20 @@ void checkValue(const ValuePath& path, const Json& value, bool creating) {
             return;
         }
         case Root::PartyMember: integerOf(value, Kind::I32, path.text); return;
+        case Root::ShopGoods:
+            if (!value.is_array()) fail(path.text + ": give the list of the goods' item ids");
+            for (const Json& id : value) integerOf(id, Kind::I32, path.text + " (an item id)");
+            return;
         case Root::OwnFace: textOfJson(value, path.text); return;
         case Root::LiveImage:
-        case Root::Module: fail(path.text + ": module values and images are only read");
+        case Root::Module:
+        case Root::MapTile:
+        case Root::Config:
+        case Root::Screen: fail(path.text + ": module values, images and pixels are only read");
         case Root::Record: break;
     }
     if (path.fields.steps.empty()) fail(path.text + ": name a field");
+    if (path.fields.pixels.kind != PixelQuery::Kind::None) fail(path.text + ": pixels are only read");
     writeCell(nullptr, path.fields.steps.back(), value, creating, path.text);
 }
 
@@ -930,13 +1221,13 @@ void writeValue(const ValuePath& path, const Json& value, bool creating) {
     switch (path.root) {
         case Root::Variable: {
             DArray<int32_t>& v = world().gameSystem->variables;
-            if (path.id > v.size) standin::setArraySize<int32_t>(v, static_cast<int32_t>(path.id));
+            if (path.id > v.size) resizeArray(reinterpret_cast<uint8_t*>(&v), Kind::I32, path.id, 0, path.text);
             v.entries[path.id - 1] = static_cast<int32_t>(integerOf(value, Kind::I32, path.text));
             return;
         }
         case Root::Switch: {
             DArray<uint8_t>& s = world().gameSystem->switches;
-            if (path.id > s.size) standin::setArraySize<uint8_t>(s, static_cast<int32_t>(path.id));
+            if (path.id > s.size) resizeArray(reinterpret_cast<uint8_t*>(&s), Kind::U8, path.id, 0, path.text);
             s.entries[path.id - 1] = static_cast<uint8_t>(integerOf(value, Kind::U8, path.text));
             return;
         }
@@ -951,6 +1242,15 @@ void writeValue(const ValuePath& path, const Json& value, bool creating) {
             std::vector<int32_t> ids = world().partyHeroIds;
             ids[path.id] = static_cast<int32_t>(heroId);
             standin::setParty(ids);
+            return;
+        }
+        case Root::ShopGoods: {
+            // The goods in the buy window's order; the buy window has a line per item.
+            std::vector<int32_t>& goods = world().goodsItemIds;
+            goods.clear();
+            for (const Json& id : value) goods.push_back(static_cast<int32_t>(integerOf(id, Kind::I32, path.text)));
+            world().shopScene->goods->itemIds = goods.empty() ? nullptr : goods.data();
+            world().shopScene->buyWindow->entryCount = static_cast<int32_t>(goods.size());
             return;
         }
         case Root::OwnFace: {
@@ -984,6 +1284,13 @@ void writeFields(void* record, const RecordType& type, const Json& object, bool 
         }
         writeCell(at, path.steps.back(), value, creating, key);
     }
+}
+
+void checkGamePath(const std::string& name, const std::string& what) {
+    const std::filesystem::path p(name);
+    if (name.empty() || p.is_absolute()) fail(what + ": give a path inside the game folder, as \"Picture/Black.png\"");
+    for (const auto& part : p)
+        if (part == "..") fail(what + ": \"..\" leaves the game folder");
 }
 
 bool sameValue(const Json& expected, const Json& seen) {

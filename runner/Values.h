@@ -28,11 +28,21 @@ struct FieldStep {
     const FieldDef* field = nullptr;
     bool hasIndex = false;
     int64_t index = 0;
+    bool size = false;  // an engine array's number of entries ("conditions.size")
 };
 
-// A field path inside a record type: "conditions.5", "action.kind", "+0x1c".
+// Pixels of an image (or of the screen canvas): one point, or every pixel of
+// a rectangle.
+struct PixelQuery {
+    enum class Kind { None, Point, Rectangle } kind = Kind::None;
+    int64_t x = 0, y = 0, width = 1, height = 1;
+};
+
+// A field path inside a record type: "conditions.5", "action.kind", "+0x1c",
+// "sprite.pixel.3.4".
 struct FieldPath {
     std::vector<FieldStep> steps;
+    PixelQuery pixels;  // after the steps, which lead to an image
 };
 
 enum class Root {
@@ -41,9 +51,13 @@ enum class Root {
     Record,       // hero N, monster S, item N, ... and the singletons
     PartyItem,    // party.items.N: the count of item N in the inventory
     PartyMember,  // party.members.S: the hero id in party slot S, 0 empty
+    ShopGoods,    // shopScene.goods: the item ids of the shop's goods
+    MapTile,      // map.lowerTile.X.Y, map.upperTile.X.Y, map.terrain.CHIP: the engine's answers
     OwnFace,      // hero N.ownFace: the hero's own face file, "" none
     LiveImage,    // image N: the live image the trace calls image#N
     Module,       // module.NAME...
+    Config,       // config.NAME: a configuration value of the module
+    Screen,       // screen.pixel.X.Y, screen.pixels.X.Y.W.H: the screen canvas
 };
 
 struct ValuePath {
@@ -54,7 +68,8 @@ struct ValuePath {
     int64_t id = 0;
     const RecordType* type = nullptr;  // type of the record at the root
     FieldPath fields;                  // inside that record
-    // Module values: the entry of the module table and its index.
+    // Module values: the entry of the module table and its index;
+    // configuration values: the key's place in the module's key table.
     int moduleEntry = -1;
     bool hasModuleIndex = false;
     int64_t moduleIndex = 0;
@@ -81,6 +96,9 @@ void checkValue(const ValuePath& path, const Json& value, bool creating);
 // Writes the fields of an object value ({"price": 5, "+0x1c": 3}) into a
 // record of that type; record null only checks them.
 void writeFields(void* record, const RecordType& type, const Json& object, bool creating);
+
+// A file name inside the game folder ("Picture/Black.png"): relative, no "..".
+void checkGamePath(const std::string& name, const std::string& what);
 
 // Whether a seen value equals the expected one (true and false stand for 1
 // and 0; arrays element by element).

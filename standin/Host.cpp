@@ -17,16 +17,19 @@ void* recordById(HostList* holder, int32_t id) {
     HostListData* list = holder->list;
     if (id >= 1 && id <= list->count) {
         auto* guess = static_cast<Battler*>(list->records[id - 1]);
-        if (guess->id == id) return guess;
+        if (guess != nullptr && guess->id == id) return guess;
     }
     for (int32_t i = 0; i < list->count; ++i) {
         auto* record = static_cast<Battler*>(list->records[i]);
-        if (record->id == id) return record;
+        if (record != nullptr && record->id == id) return record;
     }
     return nullptr;
 }
 
 void reallocBlock(void** entries, uint32_t bytes) { *entries = std::realloc(*entries, bytes > 0 ? bytes : 1); }
+
+void variableReached(int32_t id) { standin::reachGameState(false, id); }
+void switchReached(int32_t id) { standin::reachGameState(true, id); }
 
 void addItems(Party* party, int32_t itemId, int32_t count) {
     traceLine("items " + std::to_string(itemId) + " " + std::to_string(count));
@@ -43,9 +46,29 @@ void addItems(Party* party, int32_t itemId, int32_t count) {
     party->inventoryCounts[line] = static_cast<uint8_t>(std::clamp(party->inventoryCounts[line] + count, 0, 99));
 }
 
-int32_t currentMapTileIdA(CurrentMap* /*map*/, int32_t x, int32_t y) { return 1000 + (x + y) % 2; }
-int32_t currentMapTileIdB(CurrentMap* /*map*/, int32_t /*x*/, int32_t /*y*/) { return 10000; }
-int32_t chipsetTerrainId(Chipset* /*chipset*/, int32_t /*tileId*/) { return 1; }
+namespace {
+// A tile of a layer the game gave; chip id 0 off the map.
+int32_t givenTile(const std::vector<int32_t>& layer, int32_t x, int32_t y) {
+    const standin::World& w = world();
+    if (x < 0 || y < 0 || x >= w.mapWidth || y >= w.mapHeight) return 0;
+    return layer[static_cast<size_t>(y) * w.mapWidth + x];
+}
+}  // namespace
+
+// Without tiles of its own the map is a checker of chips 1000 and 1001 under
+// chip 10000, all of terrain 1.
+int32_t currentMapTileIdA(CurrentMap* /*map*/, int32_t x, int32_t y) {
+    if (world().mapTilesGiven) return givenTile(world().lowerTiles, x, y);
+    return 1000 + (x + y) % 2;
+}
+int32_t currentMapTileIdB(CurrentMap* /*map*/, int32_t x, int32_t y) {
+    if (world().mapTilesGiven) return givenTile(world().upperTiles, x, y);
+    return 10000;
+}
+int32_t chipsetTerrainId(Chipset* /*chipset*/, int32_t tileId) {
+    auto terrain = world().chipTerrains.find(tileId);
+    return terrain != world().chipTerrains.end() ? terrain->second : 1;
+}
 
 void refreshGoodsWindow(MenuWindow* /*buyWindow*/) { traceLine("goods-refresh"); }
 

@@ -347,9 +347,13 @@ void standin::paintImage(int32_t x, int32_t y, const Image* image) {
 }
 
 namespace {
-void traceDraw(const char* kind, int32_t x, int32_t y, const Image* image, int32_t w, int32_t h) {
+// Where and how large, the alpha, then the source rectangle.
+void traceDraw(const char* kind, int32_t x, int32_t y, const Image* image, int32_t w, int32_t h, int32_t srcX,
+               int32_t srcY, int32_t srcW, int32_t srcH) {
     traceLine(std::string(kind) + " " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-              std::to_string(w) + "x" + std::to_string(h) + " alpha " + std::to_string(image->alpha));
+              std::to_string(w) + "x" + std::to_string(h) + " alpha " + std::to_string(image->alpha) + " from " +
+              std::to_string(srcX) + " " + std::to_string(srcY) + " " + std::to_string(srcW) + "x" +
+              std::to_string(srcH));
 }
 }  // namespace
 
@@ -358,7 +362,7 @@ void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int3
     if (canvas == nullptr || !imageUsable(image)) return;
     if (width == -1) width = image->width;
     if (height == -1) height = image->height;
-    traceDraw("screen", x, y, image, width, height);
+    traceDraw("screen", x, y, image, width, height, srcX, srcY, width, height);
     for (int32_t j = 0; j < height; ++j)
         for (int32_t i = 0; i < width; ++i) {
             const int32_t sx = srcX + i, sy = srcY + j;
@@ -372,7 +376,7 @@ void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int
     if (canvas == nullptr || !imageUsable(image) || width <= 0 || height <= 0) return;
     if (srcWidth == -1) srcWidth = image->width;
     if (srcHeight == -1) srcHeight = image->height;
-    traceDraw("screen-scaled", x, y, image, width, height);
+    traceDraw("screen-scaled", x, y, image, width, height, srcX, srcY, srcWidth, srcHeight);
     for (int32_t j = 0; j < height; ++j)
         for (int32_t i = 0; i < width; ++i) {
             const int32_t sx = srcX + i * srcWidth / width, sy = srcY + j * srcHeight / height;

@@ -230,7 +230,7 @@ void* addRecord(HostList* holder, int32_t id, uint32_t size) {
     HostListData* list = holder->list;
     for (int32_t i = 0; i < list->count; ++i) {
         auto* existing = static_cast<Battler*>(list->records[i]);
-        if (existing->id == id) return existing;
+        if (existing != nullptr && existing->id == id) return existing;
     }
     void* record = std::calloc(1, size);
     gWorld->cleanup.push_back([record] { std::free(record); });
@@ -245,7 +245,7 @@ void* addRecord(HostList* holder, int32_t id, uint32_t size) {
 void removeRecord(HostList* holder, int32_t id) {
     HostListData* list = holder->list;
     for (int32_t i = 0; i < list->count; ++i) {
-        if (static_cast<Battler*>(list->records[i])->id != id) continue;
+        if (list->records[i] == nullptr || static_cast<Battler*>(list->records[i])->id != id) continue;
         std::memmove(&list->records[i], &list->records[i + 1], (list->count - i - 1) * sizeof(void*));
         --list->count;
         return;
@@ -342,8 +342,12 @@ Monster* addMonsterToParty(int32_t templateId) {
 }
 
 void setMonsters(const std::vector<int32_t>& templateIds) {
-    gWorld->monsterParty->list->count = 0;
-    for (int32_t id : templateIds) addMonsterToParty(id);
+    HostListData* list = gWorld->monsterParty->list;
+    list->count = 0;
+    for (int32_t id : templateIds) {
+        addMonsterToParty(id);
+        if (id < 1) list->records[list->count - 1] = nullptr;
+    }
 }
 
 MonsterAction* addMonsterAction(MonsterTemplate* monster) {
@@ -395,6 +399,7 @@ void engineFrame(int32_t scene) {
     HostListData* monsters = w.monsterParty->list;
     for (int32_t i = 0; i < monsters->count; ++i) {
         auto* monster = static_cast<Monster*>(monsters->records[i]);
+        if (monster == nullptr) continue;
         countDown(monster->battler.flashFrames);
         countDown(monster->deathFade);
     }
@@ -404,7 +409,7 @@ void engineFrame(int32_t scene) {
     };
     for (int32_t i = 0; i < monsters->count; ++i) {
         const auto* monster = static_cast<const Monster*>(monsters->records[i]);
-        if (monster->battler.visible != 0 && monster->battler.hp > 0) paintCentred(monster->battler, monster->sprite);
+        if (monster != nullptr && monster->battler.visible != 0 && monster->battler.hp > 0) paintCentred(monster->battler, monster->sprite);
     }
     for (int32_t id : w.partyHeroIds) {
         const Hero* hero = id > 0 ? heroRecord(id) : nullptr;
@@ -422,8 +427,43 @@ void resetRand() {
 uint32_t randDraws() { return randCount; }
 void scriptRand(const std::vector<int32_t>& values) { scripted = values; }
 
+namespace {
+int32_t gameStateValue(bool isSwitch, int32_t id) {
+    const GameSystem* system = gWorld->gameSystem;
+    if (isSwitch) return id <= system->switches.size ? system->switches.entries[id - 1] : 0;
+    return id <= system->variables.size ? system->variables.entries[id - 1] : 0;
+}
+}  // namespace
+
 void traceLine(const std::string& line) {
-    if (gWorld != nullptr) gWorld->trace.push_back(line);
+    if (gWorld == nullptr) return;
+    traceWrites();
+    gWorld->trace.push_back(line);
+}
+
+void watchWrites(bool on) {
+    gWorld->watchingWrites = on;
+    gWorld->watchedCells.clear();
+    gWorld->watchedIndex.clear();
+}
+
+void traceWrites() {
+    if (gWorld == nullptr || !gWorld->watchingWrites) return;
+    for (World::WatchedCell& cell : gWorld->watchedCells) {
+        const int32_t now = gameStateValue(cell.isSwitch, cell.id);
+        if (now == cell.shown) continue;
+        gWorld->trace.push_back((cell.isSwitch ? "switch " : "variable ") + std::to_string(cell.id) + ": " +
+                                std::to_string(cell.shown) + " -> " + std::to_string(now));
+        cell.shown = now;
+    }
+}
+
+void reachGameState(bool isSwitch, int32_t id) {
+    if (gWorld == nullptr || !gWorld->watchingWrites || id < 1) return;
+    const int64_t key = (int64_t{id} << 1) | (isSwitch ? 1 : 0);
+    if (gWorld->watchedIndex.count(key) != 0) return;
+    gWorld->watchedIndex[key] = gWorld->watchedCells.size();
+    gWorld->watchedCells.push_back({isSwitch, id, gameStateValue(isSwitch, id)});
 }
 
 }  // namespace standin

@@ -38,6 +38,15 @@ struct World {
 #undef VESKAR_STANDIN_CELL
 
     std::vector<int32_t> partyHeroIds;         // hero id per party slot, 0 empty
+    std::vector<int32_t> goodsItemIds;         // the shop's goods (ShopGoods.itemIds points here)
+    // The current map's tiles when the game gives them: a chip id per tile
+    // of the lower and the upper layer (rows of mapWidth), and the chipset's
+    // terrain per chip id (terrain 1 for a chip id it does not name).
+    bool mapTilesGiven = false;
+    int32_t mapWidth = 0;
+    int32_t mapHeight = 0;
+    std::vector<int32_t> lowerTiles, upperTiles;
+    std::map<int32_t, int32_t> chipTerrains;
     std::map<int32_t, std::string> ownFaces;   // heroes with a face of their own
     std::set<int32_t> heldKeys;                // virtual-key codes held down
     std::string gameFolder = ".";
@@ -54,6 +63,17 @@ struct World {
     // Every random number drawn becomes a trace line "rand VALUE". Off
     // unless asked for.
     bool traceRand = false;
+    // While a callback runs, the game variables and switches the module
+    // reached (in the order first reached) with the value last traced, so
+    // that its writes are traced where they happen without copying arrays.
+    struct WatchedCell {
+        bool isSwitch;
+        int32_t id;
+        int32_t shown;
+    };
+    bool watchingWrites = false;
+    std::vector<WatchedCell> watchedCells;
+    std::map<int64_t, size_t> watchedIndex;  // (switch, id) -> index in watchedCells
     std::vector<std::function<void()>> cleanup;
 };
 
@@ -78,13 +98,16 @@ void setText(HostText*& field, const std::string& value);
 
 template <class T>
 T* allocArray(int32_t count);  // malloc'd entries, freed with the world
+// Resizes an array (new entries take fill); false, the array unchanged, when
+// the memory cannot be had.
 template <class T>
-void setArraySize(DArray<T>& array, int32_t size, T fill = T{});
+bool setArraySize(DArray<T>& array, int32_t size, T fill = T{});
 template <class T>
 T& engineArrayAt(DArray<T>& array, int32_t index);  // the engine's own index rule: below 0 is a fault
 
 void setParty(const std::vector<int32_t>& heroIds);
-// Puts monsters of these templates into slots 0.., with full HP and MP.
+// Puts monsters of these templates into slots 0.., with full HP and MP; a
+// template id below 1 leaves its slot empty (no record) inside the count.
 void setMonsters(const std::vector<int32_t>& templateIds);
 Monster* addMonsterToParty(int32_t templateId);
 Hero* heroRecord(int32_t heroId);
@@ -120,6 +143,14 @@ uint32_t canvasColour(int x, int y);  // 0xRRGGBB
 // transparent when the image masks, its alpha), without a trace line.
 void paintImage(int32_t x, int32_t y, const Image* image);
 void traceLine(const std::string& line);
+// Follows the module's variable and switch writes from now on (forgetting
+// the cells reached before), or stops following them.
+void watchWrites(bool on);
+// Traces "variable ID: OLD -> NEW" (or "switch ...") for each reached cell
+// whose value differs from the one last traced; traceLine does this first.
+void traceWrites();
+// The module is about to reach this variable or switch (the engine door's report).
+void reachGameState(bool isSwitch, int32_t id);
 
 }  // namespace standin
 

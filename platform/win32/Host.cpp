@@ -67,6 +67,8 @@ HostObjects takeHostObjects() {
 
 void* recordById(HostList* holder, int32_t id) { return callOr<void*>(eRecordById, nullptr, holder, id); }
 void reallocBlock(void** entries, uint32_t bytes) { callIf(eReallocBlock, entries, bytes); }
+void variableReached(int32_t /*id*/) {}
+void switchReached(int32_t /*id*/) {}
 void hostDrawText(SystemGraphic* graphic, Image* image, int32_t x, int32_t y, const HostText* text, int32_t colour) {
     if (imageUsable(image)) callIf(eDrawText, graphic, image, x, y, text, colour);
 }

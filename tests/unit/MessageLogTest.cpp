@@ -94,7 +94,7 @@ TEST_F(MessageLog, FrameTableOfTheAlphas) {
             updateBattleMessageWindow();
             WindowFrame f{layers().boxImage->alpha, layers().textImage->alpha, -1, -1};
             for (const std::string& line : traced("screen ")) {
-                const int32_t alpha = std::stoi(line.substr(line.rfind(' ') + 1));
+                const int32_t alpha = std::stoi(line.substr(line.find(" alpha ") + 7));
                 if (line.rfind("screen " + box + " 10 20 320x16 ", 0) == 0) f.boxDrawn = alpha;
                 if (line.rfind("screen " + text + " 12 20 320x240 ", 0) == 0) f.textDrawn = alpha;
             }

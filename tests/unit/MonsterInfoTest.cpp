@@ -176,13 +176,15 @@ TEST_F(MonsterInfo, ScanDrawsItsLayersOnlyWhileTheBattleRuns) {
 
     w().trace.clear();
     updateScanPanel();
-    EXPECT_EQ(traced("screen "), (std::vector<std::string>{box + "100", picture + "100", text + "100"}));
+    const std::string whole320 = " from 0 0 320x240", whole40 = " from 0 0 40x30", whole640 = " from 0 0 640x480";
+    EXPECT_EQ(traced("screen "),
+              (std::vector<std::string>{box + "100" + whole320, picture + "100" + whole40, text + "100" + whole640}));
 
     // Shift hides the text layer; the box and the picture stay.
     w().inputState->shiftHeld = 1;
     w().trace.clear();
     updateScanPanel();
-    EXPECT_EQ(traced("screen "), (std::vector<std::string>{box + "150", picture + "200"}));
+    EXPECT_EQ(traced("screen "), (std::vector<std::string>{box + "150" + whole320, picture + "200" + whole40}));
     w().inputState->shiftHeld = 0;
 
     // Outside phase 0 the panel neither fades nor draws nor lets go.
@@ -421,9 +423,9 @@ TEST_F(MonsterInfo, BestiaryCommandsOnTheMap) {
     EXPECT_FALSE(comment("bestiary_display", {3.7}));
     EXPECT_EQ(lineAt(bestiary().bestiaryTextImage, 0), "Monster 3 #3");
     const std::vector<std::string> page = {
-        "screen " + name(box) + " 0 0 320x240 alpha 120",
-        "screen " + name(bestiary().bestiaryMonsterImage) + " 140 105 40x30 alpha 210",
-        "screen " + name(bestiary().bestiaryTextImage) + " 2 0 640x480 alpha 255"};
+        "screen " + name(box) + " 0 0 320x240 alpha 120 from 0 0 320x240",
+        "screen " + name(bestiary().bestiaryMonsterImage) + " 140 105 40x30 alpha 210 from 0 0 40x30",
+        "screen " + name(bestiary().bestiaryTextImage) + " 2 0 640x480 alpha 255 from 0 0 640x480"};
     EXPECT_EQ(mapFrameDraws(), page);
     w().inputState->shiftHeld = 1;
     EXPECT_EQ(mapFrameDraws(), std::vector<std::string>(page.begin(), page.begin() + 2));
