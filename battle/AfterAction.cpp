@@ -70,7 +70,8 @@ void applyBattleItemEffect(Battler* battler) {
     for (int32_t k = 1; k <= item->attributeSet.size; ++k) {
         if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
         // A monster has no equipment to boost the item.
-        mod().battle.afterAction.equipmentItemBoost = isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
+        mod().battle.afterAction.equipmentItemBoost =
+            isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
     }
 }
 

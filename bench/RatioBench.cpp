@@ -170,7 +170,8 @@ void battleFrame(benchmark::State& state) {
     battleMessageAddLine("Monster 3 counters!");
     startScanPanel(0);
     for (int k = 0; k < 4; ++k) Battle::frame();
-    if (!mod().battle.scan.scanActive || !mod().carried.messageLog.shown) state.SkipWithError("the log or the panel is not shown");
+    if (!mod().battle.scan.scanActive || !mod().carried.messageLog.shown)
+        state.SkipWithError("the log or the panel is not shown");
     const Clock::time_point start = Clock::now();
     for (auto _ : state) Battle::frame();
     const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());

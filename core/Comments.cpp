@@ -81,10 +81,16 @@ void writeOneMonsterSlot(int32_t variable, int32_t number, const std::array<int3
 }
 
 // ---- the commands ----------------------------------------------------------
-void getEnemyLastHp(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterLastHp); }
+void getEnemyLastHp(Parameters p) {
+    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterLastHp);
+}
 void getEnemyLastHpAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterLastHp); }
-void getEnemyHpDamage(Parameters p) { writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterHpDamage); }
-void getEnemyHpDamageAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterHpDamage); }
+void getEnemyHpDamage(Parameters p) {
+    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterHpDamage);
+}
+void getEnemyHpDamageAll(Parameters p) {
+    writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterHpDamage);
+}
 
 void monsterActionMessage(Parameters p) {
     const Monster* monster = monsterOfNumber(numberParam(p, 0));

@@ -47,33 +47,45 @@ protected:
 };
 
 struct StepCase {
-    const char* name;
-    bool monsterActor;
-    int32_t actorRef;  // hero id, or monster slot
-    uint8_t kind;
-    int32_t skillId, itemId;
-    uint8_t targetType;
-    int32_t targetIndex;
-    bool success;
+    const char* name{};
+    bool monsterActor{};
+    int32_t actorRef{};  // hero id, or monster slot
+    uint8_t kind{};
+    int32_t skillId{}, itemId{};
+    uint8_t targetType{};
+    int32_t targetIndex{};
+    bool success{};
     // What the steps left behind.
-    bool lastBattlerIsActor;
-    int32_t lastActionKind;
-    bool heroActionKept;
-    bool recordsWrittenBack;
-    int32_t itemBoost;
+    bool lastBattlerIsActor{};
+    int32_t lastActionKind{};
+    bool heroActionKept{};
+    bool recordsWrittenBack{};
+    int32_t itemBoost{};
 };
 
 }  // namespace
 
 TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfterAFailure) {
     const StepCase cases[] = {
-        {"hero skill", false, 1, 1, kSkill, 0, 3, 1, true, true, 1, true, true, 0},
-        {"hero item", false, 1, 3, 0, kSpecialItem, 1, 2, true, true, 3, true, true, kBoostAttribute},
-        {"hero item on another hero's equipment", false, 2, 3, 0, kSpecialItem, 1, 0, true, true, 3, true, true, 0},
-        {"hero attack", false, 1, 0, 0, 0, 3, 0, true, true, 0, true, true, 0},
-        {"monster skill", true, 1, 1, kSkill, 0, 2, 0, true, true, 1, false, true, 0},
-        {"hero skill that failed", false, 1, 1, kSkill, 0, 3, 1, false, false, -1, false, false, 0},
-        {"monster skill that failed", true, 0, 1, kSkill, 0, 1, 0, false, false, -1, false, false, 0},
+        {.name = "hero skill", .actorRef = 1, .kind = kActionSkill, .skillId = kSkill, .targetType = kTargetOneMonster,
+         .targetIndex = 1, .success = true, .lastBattlerIsActor = true, .lastActionKind = kActionSkill,
+         .heroActionKept = true, .recordsWrittenBack = true},
+        {.name = "hero item", .actorRef = 1, .kind = kActionItem, .itemId = kSpecialItem, .targetType = kTargetOneHero,
+         .targetIndex = 2, .success = true, .lastBattlerIsActor = true, .lastActionKind = kActionItem,
+         .heroActionKept = true, .recordsWrittenBack = true, .itemBoost = kBoostAttribute},
+        {.name = "hero item on another hero's equipment", .actorRef = 2, .kind = kActionItem, .itemId = kSpecialItem,
+         .targetType = kTargetOneHero, .success = true, .lastBattlerIsActor = true, .lastActionKind = kActionItem,
+         .heroActionKept = true, .recordsWrittenBack = true},
+        {.name = "hero attack", .actorRef = 1, .kind = kActionBasic, .targetType = kTargetOneMonster, .success = true,
+         .lastBattlerIsActor = true, .lastActionKind = kActionBasic, .heroActionKept = true,
+         .recordsWrittenBack = true},
+        {.name = "monster skill", .monsterActor = true, .actorRef = 1, .kind = kActionSkill, .skillId = kSkill,
+         .targetType = kTargetAllHeroes, .success = true, .lastBattlerIsActor = true, .lastActionKind = kActionSkill,
+         .recordsWrittenBack = true},
+        {.name = "hero skill that failed", .actorRef = 1, .kind = kActionSkill, .skillId = kSkill,
+         .targetType = kTargetOneMonster, .targetIndex = 1, .lastActionKind = -1},
+        {.name = "monster skill that failed", .monsterActor = true, .kind = kActionSkill, .skillId = kSkill,
+         .targetType = kTargetOneHero, .lastActionKind = -1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,10 +100,10 @@ protected:
         ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
     }
     static Image* pose(int facing, int p) { return standin::heroRecord(kHero)->poseImages[facing][p]; }
-    int traced(const std::string& part) {
-        int count = 0;
-        for (const std::string& line : w().trace) count += line.find(part) != std::string::npos ? 1 : 0;
-        return count;
+    // The trace lines of the sheet loads of a file, which go into the scratch image.
+    std::vector<std::string> sheetLoads(const std::string& file) {
+        return traced("picture-load image#" + std::to_string(standin::imageId(mod().session.images.scratchImage)) +
+                      " " + file);
     }
     std::string folder_;
 };
@@ -125,9 +125,7 @@ TEST_F(BattlePoses, FloatingPosesRaiseTheFramesOverTheTemplate) {
     EXPECT_EQ(pixelsOf(pose(1, 31)), mirrored(floatingOf(1)));
     // The template's pixels are read through the hero sheet's palette.
     EXPECT_EQ(pose(0, 0)->palette[215], (0x010203u * 215) & 0xffffff);
-    EXPECT_EQ(traced("picture-load image#" + std::to_string(standin::imageId(mod().session.images.scratchImage)) +
-                     " BattleCharSet/Float_Template.png"),
-              kBattlePoses);
+    EXPECT_EQ(sheetLoads("BattleCharSet/Float_Template.png").size(), size_t{kBattlePoses});
     EXPECT_TRUE(w().faults.empty());
 }
 
@@ -153,7 +151,7 @@ TEST_F(BattlePoses, MissingRecordsAndImagesAreSkipped) {
     loadBattlePose(99, 1, 0);
     EXPECT_EQ(pixelsOf(pose(0, 5)), untouched);
     EXPECT_EQ(pixelsOf(pose(0, 0)), untouched);
-    EXPECT_EQ(traced("picture-load"), 0);
+    EXPECT_EQ(traced("picture-load").size(), 0u);
 
     standin::heroRecord(kHero)->poseImages[1][4] = nullptr;
     loadBattlePose(kHero, 1, 4);
@@ -213,7 +211,7 @@ TEST_F(BattlePoses, TheFloatStepSwitchesThePosesOncePerChange) {
     const std::string templateLoad = "BattleCharSet/Float_Template.png";
     runHeroLoop();
     runHeroLoop();
-    EXPECT_EQ(traced(templateLoad), kBattlePoses);
+    EXPECT_EQ(sheetLoads(templateLoad).size(), size_t{kBattlePoses});
     EXPECT_EQ(pixelsOf(pose(0, 0)), strip(floatingOf(0)));
     EXPECT_EQ(arrayPeek(hero(kHero)->attributeEntries, 30), -1);
 
@@ -221,7 +219,7 @@ TEST_F(BattlePoses, TheFloatStepSwitchesThePosesOncePerChange) {
     w().trace.clear();
     runHeroLoop();
     runHeroLoop();
-    EXPECT_EQ(traced("BattleCharSet/Hero.png"), kBattlePoses);
+    EXPECT_EQ(sheetLoads("BattleCharSet/Hero.png").size(), size_t{kBattlePoses});
     EXPECT_EQ(pixelsOf(pose(0, 0)), strip(plainOf(0)));
     EXPECT_EQ(arrayPeek(hero(kHero)->attributeEntries, 30), 1);
     EXPECT_EQ(mod().carried.heroConditions.knockOut.heroFloating[0], 0);

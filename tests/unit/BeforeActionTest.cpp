@@ -27,16 +27,16 @@ protected:
 };
 
 struct ExportCase {
-    const char* name;
-    bool monsterActor;
-    int32_t actorRef;  // hero id, or monster slot
-    uint8_t kind, basicId;
-    int32_t skillId, itemId;
-    uint8_t targetType;
-    int32_t targetIndex;
-    bool firstTry;
-    std::array<int32_t, 8> variables;  // 5076 .. 5083
-    bool monsterActorSwitch, monsterTargetSwitch;
+    const char* name{};
+    bool monsterActor{};
+    int32_t actorRef{};  // hero id, or monster slot
+    uint8_t kind{}, basicId{};
+    int32_t skillId{}, itemId{};
+    uint8_t targetType{};
+    int32_t targetIndex{};
+    bool firstTry{};
+    std::array<int32_t, 8> variables{};  // 5076 .. 5083
+    bool monsterActorSwitch{}, monsterTargetSwitch{};
 };
 
 }  // namespace
@@ -45,16 +45,28 @@ TEST_F(BeforeActionHook, PublishesTheActionInTheFixedVariablesAndSwitches) {
     // Monsters: slot 0 template 3, slot 1 template 5, slot 2 template 14.
     // Party: hero 1, 2, 3 in slots 0..2; slot 3 empty.
     const ExportCase cases[] = {
-        {"hero attack on monster slot 2", false, 2, 0, 0, 0, 0, 3, 2, true, {0, 0, 2, 1, 14, 2, -1, -1}, false, true},
-        {"monster skill on all heroes", true, 1, 1, 7, 12, 0, 2, 0, true, {1, -1, 5, 1, -1, -1, 12, -1}, true, false},
-        {"first try 0, item on a hero", false, 2, 3, 7, 0, 30, 1, 2, false, {3, -1, 2, 1, 3, 2, -1, 30}, false, false},
-        {"attack on an empty monster slot", false, 1, 0, 1, 0, 0, 3, 5, true, {0, 1, 1, 0, -1, -1, -1, -1}, false, true},
-        {"attack on monster slot -1", false, 1, 0, 0, 0, 0, 3, -1, true, {0, 0, 1, 0, -1, -1, -1, -1}, false, true},
-        {"monster skill on an empty party slot", true, 0, 1, 7, 9, 0, 1, 3, true, {1, -1, 3, 0, -1, -1, 9, -1}, true,
-         false},
-        {"transform of a hero outside the party", false, 9, 2, 7, 4, 8, 4, 1, true, {2, -1, 9, -1, -1, -1, -1, -1},
-         false, true},
-        {"defend without target", false, 3, 0, 2, 0, 0, 0, 0, true, {0, 2, 3, 2, -1, -1, -1, -1}, false, false},
+        {.name = "hero attack on monster slot 2", .actorRef = 2, .kind = kActionBasic, .basicId = kBasicAttack,
+         .targetType = kTargetOneMonster, .targetIndex = 2, .firstTry = true, .variables = {0, 0, 2, 1, 14, 2, -1, -1},
+         .monsterTargetSwitch = true},
+        {.name = "monster skill on all heroes", .monsterActor = true, .actorRef = 1, .kind = kActionSkill,
+         .basicId = kBasicNone, .skillId = 12, .targetType = kTargetAllHeroes, .firstTry = true,
+         .variables = {1, -1, 5, 1, -1, -1, 12, -1}, .monsterActorSwitch = true},
+        {.name = "first try 0, item on a hero", .actorRef = 2, .kind = kActionItem, .basicId = kBasicNone, .itemId = 30,
+         .targetType = kTargetOneHero, .targetIndex = 2, .variables = {3, -1, 2, 1, 3, 2, -1, 30}},
+        {.name = "attack on an empty monster slot", .actorRef = 1, .kind = kActionBasic, .basicId = kBasicDoubleAttack,
+         .targetType = kTargetOneMonster, .targetIndex = 5, .firstTry = true, .variables = {0, 1, 1, 0, -1, -1, -1, -1},
+         .monsterTargetSwitch = true},
+        {.name = "attack on monster slot -1", .actorRef = 1, .kind = kActionBasic, .basicId = kBasicAttack,
+         .targetType = kTargetOneMonster, .targetIndex = -1, .firstTry = true,
+         .variables = {0, 0, 1, 0, -1, -1, -1, -1}, .monsterTargetSwitch = true},
+        {.name = "monster skill on an empty party slot", .monsterActor = true, .kind = kActionSkill,
+         .basicId = kBasicNone, .skillId = 9, .targetType = kTargetOneHero, .targetIndex = 3, .firstTry = true,
+         .variables = {1, -1, 3, 0, -1, -1, 9, -1}, .monsterActorSwitch = true},
+        {.name = "transform of a hero outside the party", .actorRef = 9, .kind = kActionTransform,
+         .basicId = kBasicNone, .skillId = 4, .itemId = 8, .targetType = kTargetAllMonsters, .targetIndex = 1,
+         .firstTry = true, .variables = {2, -1, 9, -1, -1, -1, -1, -1}, .monsterTargetSwitch = true},
+        {.name = "defend without target", .actorRef = 3, .kind = kActionBasic, .basicId = kBasicDefend,
+         .targetType = kTargetNone, .firstTry = true, .variables = {0, 2, 3, 2, -1, -1, -1, -1}},
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);

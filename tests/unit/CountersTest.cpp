@@ -110,11 +110,6 @@ protected:
             if (state().counterPending[slot] != 0) slots.push_back(slot);
         return slots;
     }
-    size_t traced(const std::string& prefix) {
-        size_t count = 0;
-        for (const std::string& line : w().trace) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
-    }
 };
 
 }  // namespace
@@ -440,7 +435,7 @@ TEST_F(Counters, TheMessageAnnouncesTheMonsterAndTheTriggerSwitch) {
     const std::vector<std::string> announced = {"sound-stop", "sound Sound/Grand_Dragon_02.wav 100 70 50"};
     ASSERT_GE(w().trace.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(w().trace.begin(), w().trace.begin() + 2), announced);
-    EXPECT_EQ(traced("flash "), 1u);
+    EXPECT_EQ(traced("flash ").size(), 1u);
     EXPECT_EQ(monster(1)->flashFrames, 60);
     ASSERT_FALSE(mod().carried.messageLog.pageLines.empty());
     EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 5 counter attack triggered by Blade!");
@@ -457,8 +452,8 @@ TEST_F(Counters, TheSilenceSwitchStoresTheCounterWithoutMessageOrHold) {
     w().trace.clear();
     heroActs(1, kBasic, 0, 0, kOneMonster, 1);
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{1});
-    EXPECT_EQ(traced("sound"), 0u);
-    EXPECT_EQ(traced("flash "), 0u);
+    EXPECT_EQ(traced("sound").size(), 0u);
+    EXPECT_EQ(traced("flash ").size(), 0u);
     EXPECT_EQ(mod().carried.messageLog.linesWritten, lines);
     EXPECT_EQ(state().counterMessageHold, 0);
     onFrame(kBattleScene);

@@ -16,9 +16,6 @@ protected:
         ModuleTest::SetUp();
         mod().config.hpDamageColor = 6;
     }
-    bool traced(const std::string& line) {
-        return std::find(w().trace.begin(), w().trace.end(), line) != w().trace.end();
-    }
 };
 
 TEST_F(Damage, HeroTableInAndOutOfBattle) {
@@ -58,7 +55,7 @@ TEST_F(Damage, HeroTableInAndOutOfBattle) {
         EXPECT_EQ(conditionCounter(&hero->battler, 5), 2);  // other conditions stay
         EXPECT_EQ(hero->battler.pose, c.poseAfter);
         EXPECT_EQ(hero->battler.atb, c.atbAfter);
-        EXPECT_TRUE(traced("popup-number hero 2 " + std::to_string(c.damage) + " 6"));
+        EXPECT_EQ(traced("popup-number hero 2 " + std::to_string(c.damage) + " 6").size(), 1u);
     }
 }
 
@@ -98,8 +95,8 @@ TEST_F(Damage, MonsterTable) {
         EXPECT_EQ(monster->battler.hp, c.hpAfter);
         EXPECT_EQ(conditionCounter(&monster->battler, 1), c.killed ? 1 : 0);
         EXPECT_EQ(monster->deathFade, c.killed ? 60 : 0);
-        EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50"), c.killed);
-        EXPECT_TRUE(traced("popup-number monster 1 " + std::to_string(c.damage) + " 6"));
+        EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50").size(), c.killed ? 1u : 0u);
+        EXPECT_EQ(traced("popup-number monster 1 " + std::to_string(c.damage) + " 6").size(), 1u);
     }
 }
 

@@ -321,7 +321,8 @@ TEST_F(ModuleTest, DrawingOnMissingOrEmptyImagesDoesNothing) {
     freeImagePixels(w().gameSystem->systemGraphic->image);
     initImage(drawingImages().windowImage, 320, 240);
     drawWindowBox(40, 40, 0, 0, 1);
-    EXPECT_EQ(std::count(drawingImages().windowImage->pixels, drawingImages().windowImage->pixels + 320 * 240, 0), 320 * 240);
+    EXPECT_EQ(std::count(drawingImages().windowImage->pixels, drawingImages().windowImage->pixels + 320 * 240, 0),
+              320 * 240);
     EXPECT_TRUE(w().faults.empty());
     destroyImage(empty);
     destroyImage(image);

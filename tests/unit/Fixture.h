@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Exports.h"
 #include "core/Lifecycle.h"
@@ -23,6 +24,13 @@ protected:
     }
     virtual std::string gameFolder() { return "."; }
     standin::World& w() { return standin::world(); }
+    // The trace lines that begin with prefix, in order.
+    std::vector<std::string> traced(const std::string& prefix) {
+        std::vector<std::string> lines;
+        for (const std::string& line : w().trace)
+            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+        return lines;
+    }
 
     // Marks an id as held in an attribute or condition set, growing the set
     // when it is shorter.

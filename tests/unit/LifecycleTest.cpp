@@ -1,12 +1,27 @@
 // Exports, the images and prices of onInitFinished, and the destroy order of onExit.
 #include <algorithm>
+#include <set>
 
 #include "Fixture.h"
 
 namespace {
-int countLines(const std::vector<std::string>& trace, const std::string& prefix) {
-    return static_cast<int>(std::count_if(trace.begin(), trace.end(),
-                                          [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+// Every persistent image the module holds after onInitFinished.
+std::vector<const Image*> heldImages() {
+    const PersistentImages& im = mod().session.images;
+    const GaugeImages& g = mod().session.gauges;
+    std::vector<const Image*> held = {drawingImages().windowImage, drawingImages().mirrorScratchImage,
+                                      im.scratchImage,             im.poseScratchImage,
+                                      im.itemCompareImage,         im.itemInfoImage,
+                                      im.itemHintImage,            im.leftPortraitImage,
+                                      im.rightPortraitImage};
+    for (const auto* pieces : {&g.statusHpFillImages, &g.statusHpBackImages, &g.statusMpFillImages,
+                               &g.statusMpBackImages, &g.statusShadowImages, &g.hudHpFillImages, &g.hudMpFillImages,
+                               &g.hudExpFillImages, &g.hudHpFrameImages, &g.hudMpFrameImages, &g.hudExpFrameImages})
+        held.insert(held.end(), pieces->begin(), pieces->end());
+    for (const auto& shadows : g.hudBarShadowImages) held.insert(held.end(), shadows.begin(), shadows.end());
+    held.insert(held.end(), g.staggerFillImages.begin(), g.staggerFillImages.end());
+    held.insert(held.end(), g.staggerFrameImages.begin(), g.staggerFrameImages.end());
+    return held;
 }
 }  // namespace
 
@@ -57,16 +72,20 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
     EXPECT_EQ(gauges.staggerFrameImages[7]->alpha, 0);
     EXPECT_EQ(gauges.staggerFillImages[0]->alpha, 0);
     EXPECT_EQ(gauges.hudExpFrameImages[0]->alpha, 255);
-    // 9 single images, 14 per party slot, 2 per monster slot.
-    EXPECT_EQ(countLines(w().trace, "image-create"), 9 + 4 * 14 + 8 * 2);
+    // Every image the module holds was made, each once, and no image made is
+    // left unheld.
+    const std::vector<const Image*> held = heldImages();
+    EXPECT_EQ(std::count(held.begin(), held.end(), nullptr), 0);
+    EXPECT_EQ(std::set<const Image*>(held.begin(), held.end()).size(), held.size());
+    EXPECT_EQ(traced("image-create").size(), held.size());
 }
 
 TEST_F(Lifecycle, ExitDestroysEveryImageWindowLast) {
     onInitFinished();
-    const int created = countLines(w().trace, "image-create");
+    const size_t created = traced("image-create").size();
     const std::string window = "image-destroy image#" + std::to_string(standin::imageId(drawingImages().windowImage));
     onExit();
-    EXPECT_EQ(countLines(w().trace, "image-destroy"), created);
+    EXPECT_EQ(traced("image-destroy").size(), created);
     EXPECT_EQ(w().trace.back(), window);
     EXPECT_EQ(drawingImages().windowImage, nullptr);
     EXPECT_TRUE(mod().session.prices.savedItemPrices.empty());
@@ -74,7 +93,7 @@ TEST_F(Lifecycle, ExitDestroysEveryImageWindowLast) {
 
 TEST_F(Lifecycle, ExitBeforeInitFinishedDestroysNothing) {
     onExit();
-    EXPECT_EQ(countLines(w().trace, "image-destroy"), 0);
+    EXPECT_EQ(traced("image-destroy").size(), 0u);
 }
 
 TEST_F(Lifecycle, EmptyItemDatabaseGivesOneEntry) {

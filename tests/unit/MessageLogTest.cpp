@@ -26,12 +26,6 @@ protected:
     MessageLogImages& layers() { return mod().session.messageLog; }
     std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     // The trace lines that start with the prefix, in order.
-    std::vector<std::string> traced(const std::string& prefix) {
-        std::vector<std::string> lines;
-        for (const std::string& line : w().trace)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
     // A log that has faded out completely, so that the next line starts a page.
     void fadeOut() {
         for (int frame = 0; frame < 100 && log().shown; ++frame) updateBattleMessageWindow();
@@ -270,7 +264,8 @@ TEST_F(MessageLog, EveryBattleStartMakesNewLayersAndExitDestroysThem) {
 
     w().trace.clear();
     createBattleMessageImages();
-    EXPECT_EQ(traced("image-destroy"), (std::vector<std::string>{"image-destroy " + oldBox, "image-destroy " + oldText}));
+    EXPECT_EQ(traced("image-destroy"),
+              (std::vector<std::string>{"image-destroy " + oldBox, "image-destroy " + oldText}));
 
     exitModule();
     EXPECT_EQ(layers().boxImage, nullptr);

@@ -47,11 +47,6 @@ protected:
         monsterInSlot(slot)->sprite = sprite;
         return sprite;
     }
-    int traced(const std::string& line) {
-        int count = 0;
-        for (const std::string& l : w().trace) count += l == line ? 1 : 0;
-        return count;
-    }
 };
 
 // The cap's arithmetic, each product before its division: scale 1500 on a
@@ -59,29 +54,41 @@ protected:
 // 225, bubble and wound 450; virus only lets the cap fall to the HP.
 TEST_F(MonsterConditions, TheHpCapFollowsTheScaleAndTheConditions) {
     struct Case {
-        const char* name;
-        int32_t scale;
-        int32_t virus, bubble, wound;
-        int32_t loss;
-        int32_t capBefore, hp;
-        int32_t cap, hpAfter, woundAfter, bubbleAfter;
+        const char* name{};
+        int32_t scale{};
+        int32_t virus{}, bubble{}, wound{};
+        int32_t loss{};
+        int32_t capBefore{}, hp{};
+        int32_t cap{}, hpAfter{}, woundAfter{}, bubbleAfter{};
     };
     const std::vector<Case> cases = {
-        {"none", 1500, 0, 0, 0, 25, 200, 250, 300, 250, 0, 0},
-        {"none, HP above", 1500, 0, 0, 0, 25, 200, 400, 300, 300, 0, 0},
-        {"bubble held", 1500, 0, 2, 0, 25, 200, 250, 600, 250, 0, 2},
-        {"bubble just inflicted doubles HP", 1500, 0, 1, 0, 25, 200, 250, 600, 500, 0, 2},
-        {"bubble doubled past the cap", 1000, 0, 1, 0, 25, 200, 150, 400, 300, 0, 2},
-        {"wound", 1500, 0, 0, 1, 25, 200, 250, 225, 225, 1, 0},
-        {"bubble and wound", 1500, 0, 2, 2, 25, 200, 250, 450, 250, 2, 2},
-        {"virus lets the cap fall to the HP", 1000, 1, 0, 0, 25, 200, 120, 120, 120, 0, 0},
-        {"virus holds a healed monster down", 1000, 1, 0, 0, 25, 120, 180, 120, 120, 0, 0},
-        {"virus with a wound just inflicted", 1000, 1, 0, 1, 25, 200, 120, 90, 90, 2, 0},
-        {"virus with a wound already applied", 1000, 1, 0, 2, 25, 90, 90, 90, 90, 2, 0},
-        {"virus before bubble and wound", 1000, 1, 1, 1, 25, 200, 120, 90, 90, 2, 1},
-        {"scale 0 holds the monster at 1 HP", 0, 0, 0, 0, 25, 200, 150, 1, 1, 0, 0},
-        {"a loss of 150 % holds it at 1 HP, not below 0", 1000, 0, 0, 1, 150, 200, 150, 1, 1, 1, 0},
-        {"virus with no cap yet starts at the HP", 1000, 1, 0, 0, 25, -1, 150, 150, 150, 0, 0},
+        {.name = "none", .scale = 1500, .loss = 25, .capBefore = 200, .hp = 250, .cap = 300, .hpAfter = 250},
+        {.name = "none, HP above", .scale = 1500, .loss = 25, .capBefore = 200, .hp = 400, .cap = 300, .hpAfter = 300},
+        {.name = "bubble held", .scale = 1500, .bubble = 2, .loss = 25, .capBefore = 200, .hp = 250, .cap = 600,
+         .hpAfter = 250, .bubbleAfter = 2},
+        {.name = "bubble just inflicted doubles HP", .scale = 1500, .bubble = 1, .loss = 25, .capBefore = 200,
+         .hp = 250, .cap = 600, .hpAfter = 500, .bubbleAfter = 2},
+        {.name = "bubble doubled past the cap", .scale = 1000, .bubble = 1, .loss = 25, .capBefore = 200, .hp = 150,
+         .cap = 400, .hpAfter = 300, .bubbleAfter = 2},
+        {.name = "wound", .scale = 1500, .wound = 1, .loss = 25, .capBefore = 200, .hp = 250, .cap = 225,
+         .hpAfter = 225, .woundAfter = 1},
+        {.name = "bubble and wound", .scale = 1500, .bubble = 2, .wound = 2, .loss = 25, .capBefore = 200, .hp = 250,
+         .cap = 450, .hpAfter = 250, .woundAfter = 2, .bubbleAfter = 2},
+        {.name = "virus lets the cap fall to the HP", .scale = 1000, .virus = 1, .loss = 25, .capBefore = 200,
+         .hp = 120, .cap = 120, .hpAfter = 120},
+        {.name = "virus holds a healed monster down", .scale = 1000, .virus = 1, .loss = 25, .capBefore = 120,
+         .hp = 180, .cap = 120, .hpAfter = 120},
+        {.name = "virus with a wound just inflicted", .scale = 1000, .virus = 1, .wound = 1, .loss = 25,
+         .capBefore = 200, .hp = 120, .cap = 90, .hpAfter = 90, .woundAfter = 2},
+        {.name = "virus with a wound already applied", .scale = 1000, .virus = 1, .wound = 2, .loss = 25,
+         .capBefore = 90, .hp = 90, .cap = 90, .hpAfter = 90, .woundAfter = 2},
+        {.name = "virus before bubble and wound", .scale = 1000, .virus = 1, .bubble = 1, .wound = 1, .loss = 25,
+         .capBefore = 200, .hp = 120, .cap = 90, .hpAfter = 90, .woundAfter = 2, .bubbleAfter = 1},
+        {.name = "scale 0 holds the monster at 1 HP", .loss = 25, .capBefore = 200, .hp = 150, .cap = 1, .hpAfter = 1},
+        {.name = "a loss of 150 % holds it at 1 HP, not below 0", .scale = 1000, .wound = 1, .loss = 150,
+         .capBefore = 200, .hp = 150, .cap = 1, .hpAfter = 1, .woundAfter = 1},
+        {.name = "virus with no cap yet starts at the HP", .scale = 1000, .virus = 1, .loss = 25, .capBefore = -1,
+         .hp = 150, .cap = 150, .hpAfter = 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,13 +180,13 @@ TEST_F(MonsterConditions, EjectSlidesTheMonsterOffTheScreenAndKillsItThere) {
     EXPECT_EQ(counter(0, kEject), 0);
     EXPECT_EQ(monster(0)->hp, 0);
     EXPECT_EQ(counter(0, kDeathConditionId), 1);
-    EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50"), 1);
+    EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50").size(), 1u);
 
     // Already dead: off the screen without a second death.
     counter(0, kEject) = 1;
     runMonsterLoop();
     EXPECT_EQ(counter(0, kEject), 0);
-    EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50"), 1);
+    EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50").size(), 1u);
 }
 
 TEST_F(MonsterConditions, WithoutAVerticalSpeedEjectNeverEnds) {
@@ -214,7 +221,7 @@ TEST_F(MonsterConditions, AManaBoundMonsterDiesAtZeroMp) {
         EXPECT_EQ(counter(0, kDeathConditionId), c.dies ? 1 : 0);
         EXPECT_EQ(mod().battle.afterAction.lastBattler == nullptr, c.dies);
         EXPECT_EQ(mod().battle.afterAction.lastActionKind, 0);
-        EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50"), 0);
+        EXPECT_EQ(traced("sound Sound/enemy_die.wav 100 100 50").size(), 0u);
         EXPECT_EQ(mod().battle.trackers.battlerDownFlags[4], c.dies ? 1 : 0);
     }
 }

@@ -71,12 +71,6 @@ protected:
     ScanPanelState& panel() { return mod().battle.scan; }
     BestiaryImages& bestiary() { return mod().session.bestiary; }
     static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
-    std::vector<std::string> traced(const std::string& prefix) {
-        std::vector<std::string> lines;
-        for (const std::string& line : w().trace)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
     // The texts drawn into the layer, as "x y colour text".
     std::vector<std::string> textsOf(const Image* layer) {
         const std::string prefix = "text " + name(layer) + " ";

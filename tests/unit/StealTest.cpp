@@ -97,18 +97,18 @@ protected:
 };
 
 struct PathCase {
-    const char* name;
-    std::vector<Row> rows;
-    std::vector<int32_t> rates;  // the skill's A..E
-    std::vector<int32_t> switchesOn;
-    std::vector<int32_t> draws;  // exactly the draws the attempt takes
-    std::string text;
-    std::string sound;
-    std::vector<std::string> items;
-    int32_t gold;
-    Ids listAfter;
-    int32_t failCountAfter;
-    int32_t stealsAfter;
+    const char* name{};
+    std::vector<Row> rows{};
+    std::vector<int32_t> rates{};  // the skill's A..E
+    std::vector<int32_t> switchesOn{};
+    std::vector<int32_t> draws{};  // exactly the draws the attempt takes
+    std::string text{};
+    std::string sound{};
+    std::vector<std::string> items{};
+    int32_t gold{};
+    Ids listAfter{};
+    int32_t failCountAfter{};
+    int32_t stealsAfter{};
 };
 
 }  // namespace
@@ -116,46 +116,62 @@ struct PathCase {
 TEST_F(Steal, PathsOfOneAttempt) {
     const Row common5{kCommon, 5, 2}, rare9{kRare, 9, 1}, money{kMoney, 40, 10};
     const std::vector<PathCase> cases = {
-        {"common row", {common5}, {60}, {}, {0, 79}, "Hero 1 stole Item 5 (2).", kItemSound, {"items 5 2"}, 0, {}, 0,
-         1},
-        {"a roll at the chance fails", {common5}, {60}, {}, {0, 80}, "Hero 1 failed to steal!", kFailureSound, {}, 0,
-         {1}, 3, 0},
-        {"the pick draws again past a row of rate 0", {common5, rare9}, {0, 30}, {}, {4, 7, 49},
-         "Hero 1 stole Item 9 (1).", kItemSound, {"items 9 1"}, 0, {1}, 0, 1},
-        {"money, spread 7 down", {money}, {0, 0, 100}, {}, {0, 7, 49, 99}, "Hero 1 stole 19 GP.", kMoneySound, {},
-         19, {}, 0, 1},
-        {"money, spread 7 up", {money}, {0, 0, 100}, {}, {0, 7, 50, 99}, "Hero 1 stole 21 GP.", kMoneySound, {}, 21,
-         {}, 0, 1},
-        {"money with the duplicator stays single", {money}, {0, 0, 100}, {kDuplicator}, {0, 0, 0, 99},
-         "Hero 1 stole 20 GP.", kMoneySound, {}, 20, {}, 0, 1},
-        {"a money spread of 0 acts as 1 and still draws", {{kMoney, 40, 0}}, {0, 0, 100}, {}, {0, 5, 0, 99},
-         "Hero 1 stole 20 GP.", kMoneySound, {}, 20, {}, 0, 1},
-        {"the repeat marker keeps the row", {{kCommon, 5, 2, kRepeat}, rare9}, {60, 60}, {}, {0, 0},
-         "Hero 1 stole Item 5 (2).", kItemSound, {"items 5 2"}, 0, {1, 2}, 0, 1},
-        {"the duplicator doubles the count", {common5}, {100}, {kDuplicator}, {0, 99}, "Hero 1 stole Item 5 (4).",
-         kItemSound, {"items 5 4"}, 0, {}, 0, 1},
-        {"the master thief takes the last rare row without a pick draw",
-         {{kRare, 11, 1}, common5, {kRare, 12, 3}}, {50, 40}, {kMasterThief}, {59}, "Hero 1 stole Item 12 (3).",
-         kItemSound, {"items 12 3"}, 0, {1, 2}, 0, 1},
-        {"the master thief's rare row even at rate B 0", {{kRare, 11, 1}, common5}, {50, 0}, {kMasterThief}, {20},
-         "Hero 1 failed to steal!", kFailureSound, {}, 0, {1, 2}, 3, 0},
-        {"the skill's item E replaces the row's", {common5}, {100, 0, 0, 0, 7}, {}, {0, 0},
-         "Hero 1 stole Item 7 (2).", kItemSound, {"items 7 2"}, 0, {}, 0, 1},
-        {"the skill's spread D: r1 down on a sign draw of 49", {common5}, {50, 0, 0, 20}, {}, {0, 5, 49, 65},
-         "Hero 1 failed to steal!", kFailureSound, {}, 0, {1}, 3, 0},
-        {"the skill's spread D: r1 up on a sign draw of 50", {common5}, {50, 0, 0, 20}, {}, {0, 5, 50, 74},
-         "Hero 1 stole Item 5 (2).", kItemSound, {"items 5 2"}, 0, {}, 0, 1},
-        {"empty list", {}, {100, 100, 100}, {}, {}, "Monster 3 has nothing to steal!", kFailureSound, {}, 0, {}, 2, 0},
-        {"no row fits: rares only for a common skill", {rare9}, {50}, {}, {},
-         "Monster 3 has no more common items to steal!", kFailureSound, {}, 0, {1}, 2, 0},
-        {"no row fits: commons only for a rare skill", {common5}, {0, 50}, {}, {},
-         "Monster 3 has no more rare items to steal!", kFailureSound, {}, 0, {1}, 2, 0},
-        {"no row fits: money only for an item skill", {money}, {50, 50}, {}, {},
-         "Monster 3 has no more items to steal!", kFailureSound, {}, 0, {1}, 2, 0},
-        {"no row fits: items only for a money skill", {common5, rare9}, {0, 0, 30}, {}, {},
-         "Monster 3 has no more money to steal!", kFailureSound, {}, 0, {1, 2}, 2, 0},
-        {"no row fits and no text applies", {common5}, {0, 20, 30}, {}, {}, "", kFailureSound, {}, 0, {1}, 2, 0},
-        {"no row fits, every rate 0 or less", {common5}, {0, -5, 0}, {}, {}, "", kFailureSound, {}, 0, {1}, 2, 0},
+        {.name = "common row", .rows = {common5}, .rates = {60}, .draws = {0, 79}, .text = "Hero 1 stole Item 5 (2).",
+         .sound = kItemSound, .items = {"items 5 2"}, .stealsAfter = 1},
+        {.name = "a roll at the chance fails", .rows = {common5}, .rates = {60}, .draws = {0, 80},
+         .text = "Hero 1 failed to steal!", .sound = kFailureSound, .listAfter = {1}, .failCountAfter = 3},
+        {.name = "the pick draws again past a row of rate 0", .rows = {common5, rare9}, .rates = {0, 30},
+         .draws = {4, 7, 49}, .text = "Hero 1 stole Item 9 (1).", .sound = kItemSound, .items = {"items 9 1"},
+         .listAfter = {1}, .stealsAfter = 1},
+        {.name = "money, spread 7 down", .rows = {money}, .rates = {0, 0, 100}, .draws = {0, 7, 49, 99},
+         .text = "Hero 1 stole 19 GP.", .sound = kMoneySound, .gold = 19, .stealsAfter = 1},
+        {.name = "money, spread 7 up", .rows = {money}, .rates = {0, 0, 100}, .draws = {0, 7, 50, 99},
+         .text = "Hero 1 stole 21 GP.", .sound = kMoneySound, .gold = 21, .stealsAfter = 1},
+        {.name = "money with the duplicator stays single", .rows = {money}, .rates = {0, 0, 100},
+         .switchesOn = {kDuplicator}, .draws = {0, 0, 0, 99}, .text = "Hero 1 stole 20 GP.", .sound = kMoneySound,
+         .gold = 20, .stealsAfter = 1},
+        {.name = "a money spread of 0 acts as 1 and still draws", .rows = {{kMoney, 40, 0}}, .rates = {0, 0, 100},
+         .draws = {0, 5, 0, 99}, .text = "Hero 1 stole 20 GP.", .sound = kMoneySound, .gold = 20, .stealsAfter = 1},
+        {.name = "the repeat marker keeps the row", .rows = {{kCommon, 5, 2, kRepeat}, rare9}, .rates = {60, 60},
+         .draws = {0, 0}, .text = "Hero 1 stole Item 5 (2).", .sound = kItemSound, .items = {"items 5 2"},
+         .listAfter = {1, 2}, .stealsAfter = 1},
+        {.name = "the duplicator doubles the count", .rows = {common5}, .rates = {100}, .switchesOn = {kDuplicator},
+         .draws = {0, 99}, .text = "Hero 1 stole Item 5 (4).", .sound = kItemSound, .items = {"items 5 4"},
+         .stealsAfter = 1},
+        {.name = "the master thief takes the last rare row without a pick draw",
+         .rows = {{kRare, 11, 1}, common5, {kRare, 12, 3}}, .rates = {50, 40}, .switchesOn = {kMasterThief},
+         .draws = {59}, .text = "Hero 1 stole Item 12 (3).", .sound = kItemSound, .items = {"items 12 3"},
+         .listAfter = {1, 2}, .stealsAfter = 1},
+        {.name = "the master thief's rare row even at rate B 0", .rows = {{kRare, 11, 1}, common5}, .rates = {50, 0},
+         .switchesOn = {kMasterThief}, .draws = {20}, .text = "Hero 1 failed to steal!", .sound = kFailureSound,
+         .listAfter = {1, 2}, .failCountAfter = 3},
+        {.name = "the skill's item E replaces the row's", .rows = {common5}, .rates = {100, 0, 0, 0, 7},
+         .draws = {0, 0}, .text = "Hero 1 stole Item 7 (2).", .sound = kItemSound, .items = {"items 7 2"},
+         .stealsAfter = 1},
+        {.name = "the skill's spread D: r1 down on a sign draw of 49", .rows = {common5}, .rates = {50, 0, 0, 20},
+         .draws = {0, 5, 49, 65}, .text = "Hero 1 failed to steal!", .sound = kFailureSound, .listAfter = {1},
+         .failCountAfter = 3},
+        {.name = "the skill's spread D: r1 up on a sign draw of 50", .rows = {common5}, .rates = {50, 0, 0, 20},
+         .draws = {0, 5, 50, 74}, .text = "Hero 1 stole Item 5 (2).", .sound = kItemSound, .items = {"items 5 2"},
+         .stealsAfter = 1},
+        {.name = "empty list", .rates = {100, 100, 100}, .text = "Monster 3 has nothing to steal!",
+         .sound = kFailureSound, .failCountAfter = 2},
+        {.name = "no row fits: rares only for a common skill", .rows = {rare9}, .rates = {50},
+         .text = "Monster 3 has no more common items to steal!", .sound = kFailureSound, .listAfter = {1},
+         .failCountAfter = 2},
+        {.name = "no row fits: commons only for a rare skill", .rows = {common5}, .rates = {0, 50},
+         .text = "Monster 3 has no more rare items to steal!", .sound = kFailureSound, .listAfter = {1},
+         .failCountAfter = 2},
+        {.name = "no row fits: money only for an item skill", .rows = {money}, .rates = {50, 50},
+         .text = "Monster 3 has no more items to steal!", .sound = kFailureSound, .listAfter = {1},
+         .failCountAfter = 2},
+        {.name = "no row fits: items only for a money skill", .rows = {common5, rare9}, .rates = {0, 0, 30},
+         .text = "Monster 3 has no more money to steal!", .sound = kFailureSound, .listAfter = {1, 2},
+         .failCountAfter = 2},
+        {.name = "no row fits and no text applies", .rows = {common5}, .rates = {0, 20, 30}, .sound = kFailureSound,
+         .listAfter = {1}, .failCountAfter = 2},
+        {.name = "no row fits, every rate 0 or less", .rows = {common5}, .rates = {0, -5, 0}, .sound = kFailureSound,
+         .listAfter = {1}, .failCountAfter = 2},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
