@@ -1,6 +1,7 @@
 // The stand-in's images: 8-bit palette pixels, picture loading from PNG
 // files, block copies, text with a bitmap console font, and drawing onto the
 // 320x240 16-bit screen canvas.
+#include <emmintrin.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -65,8 +66,8 @@ bool readIndexedPng(const std::string& path, Picture& picture) {
             png_get_PLTE(png, info, &colours, &count);
             picture.palette.assign(256, 0);
             for (int i = 0; i < count && i < 256; ++i)
-                picture.palette[i] = (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) |
-                                     colours[i].blue;
+                picture.palette[i] =
+                    (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) | colours[i].blue;
             ok = true;
         }
     }
@@ -88,8 +89,7 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
                      PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours;
         if (palette != nullptr) {
-            for (uint32_t c : *palette)
-                colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            for (uint32_t c : *palette) colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
             png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
         }
         png_write_info(png, info);
@@ -183,8 +183,7 @@ void drawGlyph(Image* image, int32_t x, int32_t y, unsigned char c, bool symbol,
     };
     for (int py = 0; py < 12; ++py)
         for (int px = 0; px < 6; ++px) {
-            bool on = symbol ? (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11
-                             : glyphBit(c, px, py);
+            bool on = symbol ? (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11 : glyphBit(c, px, py);
             if (symbol && !on && py > 1 && py < 10) on = glyphBit(c, px, py);
             if (on) put(px, py, rowColours[py]);
         }
@@ -325,25 +324,112 @@ void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t
 }
 
 namespace {
-void plot(Canvas* canvas, int32_t x, int32_t y, const Image* image, uint8_t index) {
-    if (x < 0 || y < 0 || x >= standin::kScreenWidth || y >= standin::kScreenHeight) return;
-    if (image->useMask && index == 0) return;
-    const uint32_t c = image->palette[index];
-    const int32_t alpha = std::clamp(image->alpha, 0, 255);
-    uint16_t& out = canvas->pixels[y * standin::kScreenWidth + x];
-    const uint32_t dr = (out >> 11) & 31, dg = (out >> 5) & 63, db = out & 31;
-    const uint32_t sr = (c >> 19) & 31, sg = (c >> 10) & 63, sb = (c >> 3) & 31;
-    auto mix = [alpha](uint32_t s, uint32_t d) { return (s * alpha + d * (255 - alpha)) / 255; };
-    out = static_cast<uint16_t>((mix(sr, dr) << 11) | (mix(sg, dg) << 5) | mix(sb, db));
+
+uint16_t rgb565(uint32_t colour) {
+    return static_cast<uint16_t>((((colour >> 19) & 31) << 11) | (((colour >> 10) & 63) << 5) | ((colour >> 3) & 31));
+}
+
+// v / 255 for every v below 65536.
+uint32_t divide255(uint32_t v) { return (v * 0x8081u) >> 23; }
+
+// The canvas pixel with the colour laid over it at that alpha: per channel
+// (source * alpha + canvas * (255 - alpha)) / 255.
+uint16_t blendPixel(uint16_t out, uint32_t colour, uint32_t alpha) {
+    const uint32_t rest = 255 - alpha;
+    const uint32_t r = divide255(((colour >> 19) & 31) * alpha + ((out >> 11) & 31) * rest);
+    const uint32_t g = divide255(((colour >> 10) & 63) * alpha + ((out >> 5) & 63) * rest);
+    const uint32_t b = divide255(((colour >> 3) & 31) * alpha + (out & 31) * rest);
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+// Lays a row of count palette pixels over the canvas row: index 0 is skipped
+// when the image masks; alpha is 1..255. Runs of 8 equal pixels and of 16
+// skipped ones go 8 or 16 at a time.
+void blendRow(uint16_t* out, const uint8_t* from, int32_t count, const uint32_t* palette, bool mask, uint32_t alpha) {
+    int32_t i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
+    const __m128i divisor = _mm_set1_epi16(static_cast<int16_t>(0x8081));
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    while (i < count) {
+        if (mask && i + 16 <= count) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) == 0xffff) {
+                i += 16;
+                continue;
+            }
+        }
+        const uint8_t index = from[i];
+        if (i + 8 <= count && !(mask && index == 0)) {
+            const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i same = _mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(index)));
+            if ((_mm_movemask_epi8(same) & 0xff) == 0xff) {
+                const uint32_t colour = palette[index];
+                __m128i* at = reinterpret_cast<__m128i*>(out + i);
+                if (alpha == 255) {
+                    _mm_storeu_si128(at, _mm_set1_epi16(static_cast<int16_t>(rgb565(colour))));
+                } else {
+                    const __m128i canvas = _mm_loadu_si128(at);
+                    auto channel = [&](__m128i value, uint32_t source) {
+                        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest),
+                                                          _mm_set1_epi16(static_cast<int16_t>(source * alpha)));
+                        return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
+                    };
+                    const __m128i r = channel(_mm_srli_epi16(canvas, 11), (colour >> 19) & 31);
+                    const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), (colour >> 10) & 63);
+                    const __m128i b = channel(_mm_and_si128(canvas, low5), (colour >> 3) & 31);
+                    _mm_storeu_si128(at, _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b)));
+                }
+                i += 8;
+                continue;
+            }
+        }
+        const int32_t end = std::min(count, i + 8);
+        for (; i < end; ++i) {
+            const uint8_t pixel = from[i];
+            if (mask && pixel == 0) continue;
+            out[i] = alpha == 255 ? rgb565(palette[pixel]) : blendPixel(out[i], palette[pixel], alpha);
+        }
+    }
+}
+
+// The part [first, last) of 0..count - 1 whose positions at + k lie inside
+// 0..limit - 1 for both offsets, in 64 bits so that no position overflows.
+struct CanvasSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+};
+CanvasSpan clipCanvasSpan(int64_t count, int64_t targetAt, int64_t targetLimit, int64_t sourceAt, int64_t sourceLimit) {
+    const int64_t first = std::max<int64_t>({0, -targetAt, -sourceAt});
+    const int64_t last = std::min<int64_t>({count, targetLimit - targetAt, sourceLimit - sourceAt});
+    if (last <= first) return {};
+    return {static_cast<int32_t>(first), static_cast<int32_t>(last)};
+}
+
+int32_t drawAlpha(const Image* image) { return std::clamp(image->alpha, 0, 255); }
+
+// Draws the width x height block at (srcX, srcY) of the image 1:1 at (x, y)
+// of the canvas; pixels outside the image or the canvas are skipped.
+void paintBlock(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
+                int32_t height) {
+    const int32_t alpha = drawAlpha(image);
+    if (alpha == 0) return;  // leaves every canvas pixel as it was
+    const int32_t imageWidth = image->width;
+    const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, srcX, imageWidth);
+    const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, srcY, image->height);
+    const int32_t count = columns.last - columns.first;
+    for (int32_t j = rows.first; j < rows.last; ++j) {
+        const uint8_t* from = image->pixels + static_cast<size_t>(srcY + j) * imageWidth + (srcX + columns.first);
+        uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + columns.first);
+        blendRow(out, from, count, image->palette, image->useMask != 0, static_cast<uint32_t>(alpha));
+    }
 }
 
 }  // namespace
 
 void standin::paintImage(int32_t x, int32_t y, const Image* image) {
     if (!imageUsable(image)) return;
-    for (int32_t j = 0; j < image->height; ++j)
-        for (int32_t i = 0; i < image->width; ++i)
-            plot(&world().canvas, x + i, y + j, image, image->pixels[j * image->width + i]);
+    paintBlock(&world().canvas, x, y, image, 0, 0, image->width, image->height);
 }
 
 namespace {
@@ -363,34 +449,54 @@ void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int3
     if (width == -1) width = image->width;
     if (height == -1) height = image->height;
     traceDraw("screen", x, y, image, width, height, srcX, srcY, width, height);
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t sx = srcX + i, sy = srcY + j;
-            if (sx < 0 || sy < 0 || sx >= image->width || sy >= image->height) continue;
-            plot(canvas, x + i, y + j, image, image->pixels[sy * image->width + sx]);
-        }
+    paintBlock(canvas, x, y, image, srcX, srcY, width, height);
 }
 
+// Screen pixel (x + i, y + j) shows image pixel (srcX + i * srcWidth / width,
+// srcY + j * srcHeight / height); those outside the image are skipped.
 void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, const Image* image,
                         int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     if (canvas == nullptr || !imageUsable(image) || width <= 0 || height <= 0) return;
     if (srcWidth == -1) srcWidth = image->width;
     if (srcHeight == -1) srcHeight = image->height;
     traceDraw("screen-scaled", x, y, image, width, height, srcX, srcY, srcWidth, srcHeight);
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t sx = srcX + i * srcWidth / width, sy = srcY + j * srcHeight / height;
-            if (sx < 0 || sy < 0 || sx >= image->width || sy >= image->height) continue;
-            plot(canvas, x + i, y + j, image, image->pixels[sy * image->width + sx]);
-        }
+    const int32_t alpha = drawAlpha(image);
+    if (alpha == 0) return;
+    const int32_t imageWidth = image->width;
+    const int32_t imageHeight = image->height;
+    const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, 0, INT32_MAX);
+    const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, 0, INT32_MAX);
+    // The image column of each screen column; the ones inside the image are
+    // one stretch, as the column only grows (or only falls) with i.
+    std::vector<uint8_t> row;
+    std::vector<int32_t> sourceColumn;
+    int32_t shownFirst = -1, shownLast = -1;
+    for (int32_t i = columns.first; i < columns.last; ++i) {
+        const int64_t sx = srcX + static_cast<int64_t>(i) * srcWidth / width;
+        if (sx < 0 || sx >= imageWidth) continue;
+        if (shownFirst < 0) shownFirst = i;
+        shownLast = i + 1;
+        sourceColumn.push_back(static_cast<int32_t>(sx));
+    }
+    if (shownFirst < 0) return;
+    row.resize(sourceColumn.size());
+    for (int32_t j = rows.first; j < rows.last; ++j) {
+        const int64_t sy = srcY + static_cast<int64_t>(j) * srcHeight / height;
+        if (sy < 0 || sy >= imageHeight) continue;
+        const uint8_t* from = image->pixels + static_cast<size_t>(sy) * imageWidth;
+        for (size_t k = 0; k < row.size(); ++k) row[k] = from[sourceColumn[k]];
+        uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + shownFirst);
+        blendRow(out, row.data(), shownLast - shownFirst, image->palette, image->useMask != 0,
+                 static_cast<uint32_t>(alpha));
+    }
 }
 
 void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t y, const HostText* text,
                   int32_t colour) {
     if (!imageUsable(image)) return;
     const std::string value = hostStringToStd(text);
-    traceLine("text " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-              std::to_string(colour) + " \"" + value + "\"");
+    traceLine("text " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour) +
+              " \"" + value + "\"");
     // Each glyph row takes the index of the colour's cell in the system
     // graphic at that row: twenty 16x16 cells from (0,48), ten a row.
     uint8_t rowColours[12];
@@ -398,9 +504,8 @@ void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t
     const int32_t c = std::clamp(colour, 0, 19);
     for (int row = 0; row < 12; ++row) {
         const int sx = 16 * (c % 10) + 2, sy = 48 + 16 * (c / 10) + 2 + row;
-        rowColours[row] = imageUsable(sheet) && sx < sheet->width && sy < sheet->height
-                              ? sheet->pixels[sy * sheet->width + sx]
-                              : 1;
+        rowColours[row] =
+            imageUsable(sheet) && sx < sheet->width && sy < sheet->height ? sheet->pixels[sy * sheet->width + sx] : 1;
     }
     int32_t cx = x;
     for (size_t i = 0; i < value.size(); ++i) {
