@@ -11,10 +11,13 @@
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "engine/Host.h"
 #include "engine/Pixels.h"
 #include "standin/StandIn.h"
 
+using standin::Picture;
 using standin::traceLine;
 using standin::world;
 
@@ -37,11 +40,6 @@ void setPixels(Image* image, int32_t width, int32_t height) {
 std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
 
 // ---- PNG --------------------------------------------------------------------
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    std::vector<uint32_t> palette;
-};
 
 bool readIndexedPng(const std::string& path, Picture& picture) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -101,6 +99,27 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     std::fclose(file);
     return ok;
+}
+
+// Each picture file is decoded once for the run and kept by path; a file
+// changed on disk (its time, size or inode) is decoded anew.
+const Picture* decodedPicture(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return nullptr;
+    standin::DecodedPicture& kept = world().pictures[path];
+    const bool same = kept.decoded && kept.modified == status.st_mtim.tv_sec &&
+                      kept.modifiedNanoseconds == status.st_mtim.tv_nsec && kept.size == status.st_size &&
+                      kept.inode == status.st_ino;
+    if (!same) {
+        kept = {};
+        kept.modified = status.st_mtim.tv_sec;
+        kept.modifiedNanoseconds = status.st_mtim.tv_nsec;
+        kept.size = status.st_size;
+        kept.inode = status.st_ino;
+        kept.readable = readIndexedPng(path, kept.picture);
+        kept.decoded = true;
+    }
+    return kept.readable ? &kept.picture : nullptr;
 }
 
 // ---- font -------------------------------------------------------------------
@@ -165,28 +184,57 @@ const Font& font() {
     return loaded;
 }
 
-// Draws one 6x12 cell: a glyph of the font, or for a "$" escape a framed
-// box with the letter inside.
-void drawGlyph(Image* image, int32_t x, int32_t y, unsigned char c, bool symbol, const uint8_t* rowColours) {
-    const Font& f = font();
-    auto put = [&](int px, int py, uint8_t index) {
-        const int tx = x + px, ty = y + py;
-        if (tx < 0 || ty < 0 || tx >= image->width || ty >= image->height) return;
-        image->pixels[static_cast<size_t>(ty) * image->width + tx] = index;
-    };
-    auto glyphBit = [&](unsigned char ch, int px, int py) {
-        auto it = f.glyphOf.find(ch);
-        if (!f.loaded || it == f.glyphOf.end()) return ch != ' ' && px > 0 && px < 5 && py > 2 && py < 10;
-        const size_t size = static_cast<size_t>(f.bytesPerRow) * f.height;
-        const uint8_t row = f.glyphs[it->second * size + py * f.bytesPerRow + px / 8];
-        return ((row >> (7 - px % 8)) & 1) != 0;
-    };
-    for (int py = 0; py < 12; ++py)
+// Whether pixel (px, py) of the 6x12 cell of the character is set: the
+// font's glyph, or a box for a character the font lacks (or without a font).
+bool glyphBit(const Font& f, unsigned char ch, int px, int py) {
+    auto it = f.glyphOf.find(ch);
+    if (!f.loaded || it == f.glyphOf.end()) return ch != ' ' && px > 0 && px < 5 && py > 2 && py < 10;
+    const size_t size = static_cast<size_t>(f.bytesPerRow) * f.height;
+    const size_t at = it->second * size + py * f.bytesPerRow + px / 8;
+    return at < f.glyphs.size() && ((f.glyphs[at] >> (7 - px % 8)) & 1) != 0;
+}
+
+// The 6x12 cells of the 256 characters, plain and as a "$" escape (a framed
+// box with the letter inside), one bit per pixel (bit px of row py).
+struct GlyphTable {
+    uint8_t plain[256][12];
+    uint8_t symbol[256][12];
+};
+
+GlyphTable buildGlyphTable(const Font& f) {
+    GlyphTable table{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 6; ++px) {
+                const bool glyph = glyphBit(f, ch, px, py);
+                bool framed = (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11;
+                if (!framed && py > 1 && py < 10) framed = glyph;
+                table.plain[c][py] |= static_cast<uint8_t>(glyph ? 1 << px : 0);
+                table.symbol[c][py] |= static_cast<uint8_t>(framed ? 1 << px : 0);
+            }
+    }
+    return table;
+}
+
+const GlyphTable& glyphs() {
+    static const GlyphTable table = buildGlyphTable(font());
+    return table;
+}
+
+// Draws one 6x12 cell row by row; pixels outside the image are skipped.
+void drawGlyph(Image* image, int64_t x, int32_t y, unsigned char c, bool symbol, const uint8_t* rowColours) {
+    const uint8_t* rows = symbol ? glyphs().symbol[c] : glyphs().plain[c];
+    const int64_t width = image->width, height = image->height;
+    for (int py = 0; py < 12; ++py) {
+        const int64_t ty = static_cast<int64_t>(y) + py;
+        if (rows[py] == 0 || ty < 0 || ty >= height) continue;
+        uint8_t* row = image->pixels + ty * width;
         for (int px = 0; px < 6; ++px) {
-            bool on = symbol ? (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11 : glyphBit(c, px, py);
-            if (symbol && !on && py > 1 && py < 10) on = glyphBit(c, px, py);
-            if (on) put(px, py, rowColours[py]);
+            const int64_t tx = x + px;
+            if ((rows[py] >> px & 1) != 0 && tx >= 0 && tx < width) row[tx] = rowColours[py];
         }
+    }
 }
 
 }  // namespace
@@ -272,11 +320,12 @@ void clearImage(Image* image) { clearPixels(image); }
 
 void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB) {
     if (image == nullptr) return;
-    Picture picture;
-    if (!readIndexedPng(world().gameFolder + "/" + file, picture)) {
+    const Picture* found = decodedPicture(world().gameFolder + "/" + file);
+    if (found == nullptr) {
         traceLine("picture-missing " + file);
         return;
     }
+    const Picture& picture = *found;
     traceLine("picture-load " + name(image) + " " + file);
     image->loaderFlag = flagB ? 1 : 0;
     std::copy(picture.palette.begin(), picture.palette.end(), image->palette);
@@ -507,7 +556,7 @@ void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t
         rowColours[row] =
             imageUsable(sheet) && sx < sheet->width && sy < sheet->height ? sheet->pixels[sy * sheet->width + sx] : 1;
     }
-    int32_t cx = x;
+    int64_t cx = x;
     for (size_t i = 0; i < value.size(); ++i) {
         const unsigned char ch = static_cast<unsigned char>(value[i]);
         if (ch == '$' && i + 1 < value.size() && std::isalpha(static_cast<unsigned char>(value[i + 1]))) {

@@ -154,4 +154,36 @@ TEST_F(StandInDrawing, PositionsNearTheEndsOfTheRangeDrawNothing) {
     destroyImage(image);
 }
 
+// A picture is decoded once and kept; a file rewritten on disk gives the new
+// picture on the next load.
+TEST_F(StandInDrawing, KeptPictureFollowsTheFileOnDisk) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "veskar-kept-picture";
+    std::filesystem::create_directories(folder / "Picture");
+    standin::start(folder.string());
+    const std::string file = (folder / "Picture/Box.png").string();
+    auto write = [&](int width, uint8_t index) {
+        const std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4, index);
+        ASSERT_TRUE(standin::writeIndexedPng(file, width, 4, pixels, std::vector<uint32_t>(256, 0x102030)));
+    };
+    write(6, 3);
+    Image* first = createImage();
+    Image* second = createImage();
+    loadImage(first, "Picture/Box.png", false, true);
+    loadImage(second, "Picture/Box.png", false, true);
+    ASSERT_EQ(first->width, 6);
+    EXPECT_EQ(second->pixels[23], 3);
+    EXPECT_EQ(standin::world().pictures.size(), 1u);
+
+    write(7, 5);
+    loadImage(second, "Picture/Box.png", false, true);
+    EXPECT_EQ(second->width, 7);
+    EXPECT_EQ(second->pixels[0], 5);
+    std::filesystem::remove(file);
+    loadImage(second, "Picture/Box.png", false, true);
+    EXPECT_EQ(standin::world().trace.back(), "picture-missing Picture/Box.png");
+    destroyImage(first);
+    destroyImage(second);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
