@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +65,8 @@ bool readIndexedPng(const std::string& path, Picture& picture) {
             png_get_PLTE(png, info, &colours, &count);
             picture.palette.assign(256, 0);
             for (int i = 0; i < count && i < 256; ++i)
-                picture.palette[i] =
-                    (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) | colours[i].blue;
+                picture.palette[i] = (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) |
+                                     colours[i].blue;
             ok = true;
         }
     }
@@ -87,7 +88,8 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
                      PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours;
         if (palette != nullptr) {
-            for (uint32_t c : *palette) colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            for (uint32_t c : *palette)
+                colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
             png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
         }
         png_write_info(png, info);
@@ -222,10 +224,38 @@ const GlyphTable& glyphs() {
     return table;
 }
 
+// Byte masks of four pixels by their bits: byte k is 0xff when bit k is set.
+constexpr std::array<uint32_t, 16> kNibbleMasks = [] {
+    std::array<uint32_t, 16> masks{};
+    for (uint32_t bits = 0; bits < 16; ++bits)
+        for (uint32_t k = 0; k < 4; ++k)
+            if ((bits >> k & 1) != 0) masks[bits] |= 0xffu << (8 * k);
+    return masks;
+}();
+
 // Draws one 6x12 cell row by row; pixels outside the image are skipped.
 void drawGlyph(Image* image, int64_t x, int32_t y, unsigned char c, bool symbol, const uint8_t* rowColours) {
     const uint8_t* rows = symbol ? glyphs().symbol[c] : glyphs().plain[c];
     const int64_t width = image->width, height = image->height;
+    if (x >= 0 && x + 6 <= width && y >= 0 && int64_t{y} + 12 <= height) {
+        // Wholly inside: each row's six pixels as a four- and a two-byte word.
+        uint8_t* row = image->pixels + int64_t{y} * width + x;
+        for (int py = 0; py < 12; ++py, row += width) {
+            if (rows[py] == 0) continue;
+            const uint32_t colour = rowColours[py] * 0x01010101u;
+            const uint32_t lowMask = kNibbleMasks[rows[py] & 15];
+            const auto highMask = static_cast<uint16_t>(kNibbleMasks[rows[py] >> 4]);
+            uint32_t low;
+            uint16_t high;
+            std::memcpy(&low, row, 4);
+            std::memcpy(&high, row + 4, 2);
+            low = (low & ~lowMask) | (colour & lowMask);
+            high = static_cast<uint16_t>((high & ~highMask) | (colour & highMask));
+            std::memcpy(row, &low, 4);
+            std::memcpy(row + 4, &high, 2);
+        }
+        return;
+    }
     for (int py = 0; py < 12; ++py) {
         const int64_t ty = static_cast<int64_t>(y) + py;
         if (rows[py] == 0 || ty < 0 || ty >= height) continue;
@@ -392,52 +422,103 @@ uint16_t blendPixel(uint16_t out, uint32_t colour, uint32_t alpha) {
 }
 
 // Lays a row of count palette pixels over the canvas row: index 0 is skipped
-// when the image masks; alpha is 1..255. Runs of 8 equal pixels and of 16
-// skipped ones go 8 or 16 at a time.
-void blendRow(uint16_t* out, const uint8_t* from, int32_t count, const uint32_t* palette, bool mask, uint32_t alpha) {
-    int32_t i = 0;
+// when the image masks; alpha is 1..255. Runs of 16 skipped pixels and of 16
+// or 8 equal ones go at once, the colour's part of the blend kept from one
+// run to the next.
+// The palette of a drawn image as canvas colours, made on first use.
+struct CanvasPalette {
+    explicit CanvasPalette(const uint32_t* imagePalette) : palette(imagePalette) {}
+    const uint32_t* palette;
+    bool made = false;
+    uint16_t colours[256];
+    const uint16_t* get() {
+        if (!made)
+            for (int i = 0; i < 256; ++i) colours[i] = rgb565(palette[i]);
+        made = true;
+        return colours;
+    }
+};
+
+void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& canvasPalette, bool mask,
+              uint32_t alpha) {
+    const uint32_t* palette = canvasPalette.palette;
     const __m128i zero = _mm_setzero_si128();
     const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
     const __m128i divisor = _mm_set1_epi16(static_cast<int16_t>(0x8081));
     const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    int32_t kept = -1;  // the index whose colour parts are below
+    __m128i colour565 = zero, red = zero, green = zero, blue = zero;
+    auto keep = [&](uint8_t index) {
+        if (index == kept) return;
+        kept = index;
+        const uint32_t c = palette[index];
+        colour565 = _mm_set1_epi16(static_cast<int16_t>(rgb565(c)));
+        red = _mm_set1_epi16(static_cast<int16_t>(((c >> 19) & 31) * alpha));
+        green = _mm_set1_epi16(static_cast<int16_t>(((c >> 10) & 63) * alpha));
+        blue = _mm_set1_epi16(static_cast<int16_t>(((c >> 3) & 31) * alpha));
+    };
+    // Eight canvas pixels with the kept colour laid over them.
+    auto blend8 = [&](uint16_t* at) {
+        auto* place = reinterpret_cast<__m128i*>(at);
+        if (alpha == 255) {
+            _mm_storeu_si128(place, colour565);
+            return;
+        }
+        const __m128i canvas = _mm_loadu_si128(place);
+        auto channel = [&](__m128i value, __m128i source) {
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest), source);
+            return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
+        };
+        const __m128i r = channel(_mm_srli_epi16(canvas, 11), red);
+        const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), green);
+        const __m128i b = channel(_mm_and_si128(canvas, low5), blue);
+        _mm_storeu_si128(place, _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b)));
+    };
+    int32_t i = 0;
     while (i < count) {
-        if (mask && i + 16 <= count) {
+        const uint8_t index = from[i];
+        const bool skipped = mask && index == 0;
+        if (i + 16 <= count) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) == 0xffff) {
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(index))));
+            if (same == 0xffff) {
+                if (!skipped) {
+                    keep(index);
+                    blend8(out + i);
+                    blend8(out + i + 8);
+                }
                 i += 16;
                 continue;
             }
-        }
-        const uint8_t index = from[i];
-        if (i + 8 <= count && !(mask && index == 0)) {
+            if (!skipped && (same & 0xff) == 0xff) {
+                keep(index);
+                blend8(out + i);
+                i += 8;
+                continue;
+            }
+        } else if (!skipped && i + 8 <= count) {
             const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
-            const __m128i same = _mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(index)));
-            if ((_mm_movemask_epi8(same) & 0xff) == 0xff) {
-                const uint32_t colour = palette[index];
-                __m128i* at = reinterpret_cast<__m128i*>(out + i);
-                if (alpha == 255) {
-                    _mm_storeu_si128(at, _mm_set1_epi16(static_cast<int16_t>(rgb565(colour))));
-                } else {
-                    const __m128i canvas = _mm_loadu_si128(at);
-                    auto channel = [&](__m128i value, uint32_t source) {
-                        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest),
-                                                          _mm_set1_epi16(static_cast<int16_t>(source * alpha)));
-                        return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
-                    };
-                    const __m128i r = channel(_mm_srli_epi16(canvas, 11), (colour >> 19) & 31);
-                    const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), (colour >> 10) & 63);
-                    const __m128i b = channel(_mm_and_si128(canvas, low5), (colour >> 3) & 31);
-                    _mm_storeu_si128(at, _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b)));
-                }
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(index))));
+            if ((same & 0xff) == 0xff) {
+                keep(index);
+                blend8(out + i);
                 i += 8;
                 continue;
             }
         }
         const int32_t end = std::min(count, i + 8);
+        if (alpha == 255) {
+            const uint16_t* colours = canvasPalette.get();
+            for (; i < end; ++i) {
+                const uint8_t pixel = from[i];
+                out[i] = mask && pixel == 0 ? out[i] : colours[pixel];
+            }
+            continue;
+        }
         for (; i < end; ++i) {
             const uint8_t pixel = from[i];
             if (mask && pixel == 0) continue;
-            out[i] = alpha == 255 ? rgb565(palette[pixel]) : blendPixel(out[i], palette[pixel], alpha);
+            out[i] = blendPixel(out[i], palette[pixel], alpha);
         }
     }
 }
@@ -467,10 +548,11 @@ void paintBlock(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_
     const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, srcX, imageWidth);
     const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, srcY, image->height);
     const int32_t count = columns.last - columns.first;
+    CanvasPalette colours{image->palette};
     for (int32_t j = rows.first; j < rows.last; ++j) {
         const uint8_t* from = image->pixels + static_cast<size_t>(srcY + j) * imageWidth + (srcX + columns.first);
         uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + columns.first);
-        blendRow(out, from, count, image->palette, image->useMask != 0, static_cast<uint32_t>(alpha));
+        blendRow(out, from, count, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
     }
 }
 
@@ -529,14 +611,14 @@ void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int
     }
     if (shownFirst < 0) return;
     row.resize(sourceColumn.size());
+    CanvasPalette colours{image->palette};
     for (int32_t j = rows.first; j < rows.last; ++j) {
         const int64_t sy = srcY + static_cast<int64_t>(j) * srcHeight / height;
         if (sy < 0 || sy >= imageHeight) continue;
         const uint8_t* from = image->pixels + static_cast<size_t>(sy) * imageWidth;
         for (size_t k = 0; k < row.size(); ++k) row[k] = from[sourceColumn[k]];
         uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + shownFirst);
-        blendRow(out, row.data(), shownLast - shownFirst, image->palette, image->useMask != 0,
-                 static_cast<uint32_t>(alpha));
+        blendRow(out, row.data(), shownLast - shownFirst, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
     }
 }
 
