@@ -65,8 +65,8 @@ bool readIndexedPng(const std::string& path, Picture& picture) {
             png_get_PLTE(png, info, &colours, &count);
             picture.palette.assign(256, 0);
             for (int i = 0; i < count && i < 256; ++i)
-                picture.palette[i] = (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) |
-                                     colours[i].blue;
+                picture.palette[i] =
+                    (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) | colours[i].blue;
             ok = true;
         }
     }
@@ -88,8 +88,7 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
                      PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours;
         if (palette != nullptr) {
-            for (uint32_t c : *palette)
-                colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            for (uint32_t c : *palette) colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
             png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
         }
         png_write_info(png, info);
@@ -448,9 +447,13 @@ void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& 
     const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
     int32_t kept = -1;  // the index whose colour parts are below
     __m128i colour565 = zero, red = zero, green = zero, blue = zero;
+    // The kept colour over one canvas colour, for canvas runs of that colour.
+    int32_t keptUnder = -1;
+    __m128i keptOver = zero;
     auto keep = [&](uint8_t index) {
         if (index == kept) return;
         kept = index;
+        keptUnder = -1;
         const uint32_t c = palette[index];
         colour565 = _mm_set1_epi16(static_cast<int16_t>(rgb565(c)));
         red = _mm_set1_epi16(static_cast<int16_t>(((c >> 19) & 31) * alpha));
@@ -458,13 +461,16 @@ void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& 
         blue = _mm_set1_epi16(static_cast<int16_t>(((c >> 3) & 31) * alpha));
     };
     // Eight canvas pixels with the kept colour laid over them.
-    auto blend8 = [&](uint16_t* at) {
-        auto* place = reinterpret_cast<__m128i*>(at);
-        if (alpha == 255) {
-            _mm_storeu_si128(place, colour565);
-            return;
+    auto over = [&](__m128i canvas) {
+        if (alpha == 255) return colour565;
+        const auto under = static_cast<uint16_t>(_mm_cvtsi128_si32(canvas));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(canvas, _mm_set1_epi16(static_cast<int16_t>(under)))) == 0xffff) {
+            if (under != keptUnder) {
+                keptUnder = under;
+                keptOver = _mm_set1_epi16(static_cast<int16_t>(blendPixel(under, palette[kept], alpha)));
+            }
+            return keptOver;
         }
-        const __m128i canvas = _mm_loadu_si128(place);
         auto channel = [&](__m128i value, __m128i source) {
             const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest), source);
             return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
@@ -472,7 +478,17 @@ void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& 
         const __m128i r = channel(_mm_srli_epi16(canvas, 11), red);
         const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), green);
         const __m128i b = channel(_mm_and_si128(canvas, low5), blue);
-        _mm_storeu_si128(place, _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b)));
+        return _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b));
+    };
+    auto blend8 = [&](uint16_t* at) {
+        auto* place = reinterpret_cast<__m128i*>(at);
+        _mm_storeu_si128(place, over(alpha == 255 ? zero : _mm_loadu_si128(place)));
+    };
+    // Eight pixels of the kept colour where holes (16-bit lanes) is clear.
+    auto blend8Masked = [&](uint16_t* at, __m128i holes) {
+        auto* place = reinterpret_cast<__m128i*>(at);
+        const __m128i canvas = _mm_loadu_si128(place);
+        _mm_storeu_si128(place, _mm_or_si128(_mm_and_si128(holes, canvas), _mm_andnot_si128(holes, over(canvas))));
     };
     int32_t i = 0;
     while (i < count) {
@@ -495,6 +511,24 @@ void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& 
                 blend8(out + i);
                 i += 8;
                 continue;
+            }
+            if (mask) {
+                // Holes and one colour, as a row of text: the colour is the
+                // block's largest index.
+                const __m128i holes = _mm_cmpeq_epi8(block, zero);
+                __m128i largest = _mm_max_epu8(block, _mm_srli_si128(block, 8));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 4));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 2));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 1));
+                const auto colour = static_cast<uint8_t>(_mm_cvtsi128_si32(largest));
+                const __m128i shown = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(colour)));
+                if (_mm_movemask_epi8(_mm_or_si128(holes, shown)) == 0xffff) {
+                    keep(colour);
+                    blend8Masked(out + i, _mm_unpacklo_epi8(holes, holes));
+                    blend8Masked(out + i + 8, _mm_unpackhi_epi8(holes, holes));
+                    i += 16;
+                    continue;
+                }
             }
         } else if (!skipped && i + 8 <= count) {
             const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));

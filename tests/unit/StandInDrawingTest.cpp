@@ -63,19 +63,35 @@ protected:
     uint32_t next() { return (seed_ = seed_ * 1103515245u + 12345u) >> 8; }
 
     // Pixels in runs of one index (as pictures have them) mixed with noise
-    // and holes of index 0; a random palette.
-    Image* randomImage(int32_t width, int32_t height) {
+    // and holes of index 0, or (text) rows of one index and holes; a random
+    // palette.
+    Image* randomImage(int32_t width, int32_t height, bool text = false) {
         Image* image = createSizedImage(width, height);
         uint8_t run = 0;
         for (int32_t k = 0; k < width * height; ++k) {
+            if (text) {
+                if (k % width == 0) run = static_cast<uint8_t>(1 + next() % 255);
+                image->pixels[k] = next() % 3 == 0 ? run : 0;
+                continue;
+            }
             if (next() % 9 == 0) run = next() % 3 == 0 ? 0 : static_cast<uint8_t>(next());
             image->pixels[k] = next() % 13 == 0 ? static_cast<uint8_t>(next()) : run;
         }
         for (uint32_t& colour : image->palette) colour = next() & 0xffffff;
         return image;
     }
+    // Runs of one colour (as a backdrop has) among single pixels.
     void randomCanvas(Canvas& canvas) {
-        for (uint16_t& pixel : canvas.pixels) pixel = static_cast<uint16_t>(next());
+        uint16_t colour = 0;
+        uint32_t left = 0;
+        for (uint16_t& pixel : canvas.pixels) {
+            if (left == 0) {
+                colour = static_cast<uint16_t>(next());
+                left = next() % 2 == 0 ? 1 : 1 + next() % 40;
+            }
+            --left;
+            pixel = colour;
+        }
     }
     uint32_t seed_ = 2024;
 };
@@ -92,15 +108,16 @@ TEST_F(StandInDrawing, DrawsExactlyAsThePixelByPixelRule) {
         {100, 100, -5, -9, 50, 40}, {0, 0, 20, 10, 500, 500}, {-400, 0, 0, 0, -1, -1},  {0, 300, 0, 0, -1, -1},
         {17, 3, 1, 1, 0, 5},        {17, 3, 1, 1, 5, -3},
     };
-    const int32_t sizes[][2] = {{1, 1}, {7, 5}, {45, 33}, {333, 250}};
+    const int32_t sizes[][3] = {{1, 1, 0}, {7, 5, 0}, {45, 33, 0}, {45, 33, 1}, {333, 250, 0}, {333, 250, 1}};
     for (const auto& size : sizes) {
-        Image* image = randomImage(size[0], size[1]);
+        Image* image = randomImage(size[0], size[1], size[2] != 0);
         for (int32_t alpha : {0, 1, 128, 254, 255})
             for (uint8_t mask : {0, 1})
                 for (const Place& p : places) {
-                    SCOPED_TRACE(testing::Message() << size[0] << "x" << size[1] << " alpha " << alpha << " mask "
-                                                    << int(mask) << " at " << p.x << "," << p.y << " from " << p.srcX
-                                                    << "," << p.srcY << " " << p.width << "x" << p.height);
+                    SCOPED_TRACE(testing::Message()
+                                 << size[0] << "x" << size[1] << " text " << size[2] << " alpha " << alpha << " mask "
+                                 << int(mask) << " at " << p.x << "," << p.y << " from " << p.srcX << "," << p.srcY
+                                 << " " << p.width << "x" << p.height);
                     image->alpha = alpha;
                     image->useMask = mask;
                     Canvas expected;
