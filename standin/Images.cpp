@@ -65,8 +65,8 @@ bool readIndexedPng(const std::string& path, Picture& picture) {
             png_get_PLTE(png, info, &colours, &count);
             picture.palette.assign(256, 0);
             for (int i = 0; i < count && i < 256; ++i)
-                picture.palette[i] =
-                    (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) | colours[i].blue;
+                picture.palette[i] = (uint32_t(colours[i].red) << 16) | (uint32_t(colours[i].green) << 8) |
+                                     colours[i].blue;
             ok = true;
         }
     }
@@ -88,7 +88,8 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
                      PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> colours;
         if (palette != nullptr) {
-            for (uint32_t c : *palette) colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            for (uint32_t c : *palette)
+                colours.push_back(png_color{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
             png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
         }
         png_write_info(png, info);
@@ -660,8 +661,8 @@ void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t
                   int32_t colour) {
     if (!imageUsable(image)) return;
     const std::string value = hostStringToStd(text);
-    traceLine("text " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(colour) +
-              " \"" + value + "\"");
+    traceLine("text " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+              std::to_string(colour) + " \"" + value + "\"");
     // Each glyph row takes the index of the colour's cell in the system
     // graphic at that row: twenty 16x16 cells from (0,48), ten a row.
     uint8_t rowColours[12];
@@ -669,8 +670,9 @@ void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t
     const int32_t c = std::clamp(colour, 0, 19);
     for (int row = 0; row < 12; ++row) {
         const int sx = 16 * (c % 10) + 2, sy = 48 + 16 * (c / 10) + 2 + row;
-        rowColours[row] =
-            imageUsable(sheet) && sx < sheet->width && sy < sheet->height ? sheet->pixels[sy * sheet->width + sx] : 1;
+        rowColours[row] = imageUsable(sheet) && sx < sheet->width && sy < sheet->height
+                              ? sheet->pixels[sy * sheet->width + sx]
+                              : 1;
     }
     int64_t cx = x;
     for (size_t i = 0; i < value.size(); ++i) {
