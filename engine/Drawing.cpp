@@ -1,24 +1,45 @@
 #include "engine/Drawing.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Pixels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kCellSize = 32;
 
-// Cell column (row) shown at window column (row) i of a stretched background
-// that is extent pixels wide (high). Cell column 0 is never used; below 32
-// pixels the cell shows unscaled, from 32 on each cell column repeats
-// extent / 32 times and the rest repeats column 31.
-int32_t stretchedCellIndex(int32_t i, int32_t extent) {
-    if (extent < kCellSize) return i + 1;
-    const int32_t repeat = extent / kCellSize;  // at least 1 here
-    return std::min(1 + i / repeat, kCellSize - 1);
+// Copies a row of pixels except those of index 0, which leave the target as
+// it was.
+inline void copyRowMasked(uint8_t* to, const uint8_t* from, int32_t count) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Where the source is 0 the target is kept: (hole & target) | source.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i hole = _mm_cmpeq_epi8(source, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(hole, target), source));
+    }
+    if (i + 8 <= count) {
+        const __m128i source = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i hole = _mm_cmpeq_epi8(source, zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(hole, target), source));
+        i += 8;
+    }
+#endif
+    for (; i < count; ++i)
+        if (from[i] != 0) to[i] = from[i];
 }
 
 // A block copy with mask 0: source pixels of colour index 0 leave the target
@@ -28,31 +49,111 @@ void copyBlock(Image* target, int32_t x, int32_t y, const Image* source, int32_t
     blitPixels(target, x, y, source, srcX, srcY, width, height, 0);
 }
 
-void tileBackground(Image* window, int32_t x, int32_t y, const Image* cell, int32_t width, int32_t height) {
-    for (int32_t top = 0; top < height; top += kCellSize)
-        for (int32_t left = 0; left < width; left += kCellSize)
-            copyBlock(window, x + left, y + top, cell, 0, 0, std::min(kCellSize, width - left),
-                      std::min(kCellSize, height - top));
-}
+// The cell row or column stretched window row or column i shows, for
+// i = first, first + 1, ..., stepped without a division per pixel. Cell
+// column 0 is never used; below 32 pixels the cell shows unscaled (i + 1),
+// from 32 on each cell column repeats extent / 32 times and the rest repeats
+// column 31.
+class StretchWalk {
+public:
+    StretchWalk(int32_t first, int32_t extent)
+        : scaled_(extent >= kCellSize), repeat_(scaled_ ? extent / kCellSize : 1) {
+        quotient_ = scaled_ ? first / repeat_ : first;
+        remainder_ = scaled_ ? first % repeat_ : 0;
+    }
+    int32_t cell() const { return std::min(1 + quotient_, kCellSize - 1); }
+    void next() {
+        if (++remainder_ < repeat_) return;
+        remainder_ = 0;
+        if (quotient_ < kCellSize) ++quotient_;
+    }
 
-// Every window pixel takes its stretched cell pixel, as width x height
-// single-pixel copies would.
-void stretchBackground(Image* window, int32_t x, int32_t y, const Image* cell, int32_t width, int32_t height) {
-    const Span columns = clipSpan(width, x, window->width, 0, INT32_MAX);
+private:
+    bool scaled_;
+    int32_t repeat_;
+    int32_t quotient_;
+    int32_t remainder_;
+};
+
+// The background: window pixel (x + i, y + j) shows cell pixel (c(i), r(j)),
+// tiled (i % 32, j % 32) or stretched, where cell pixels of index 0 and those
+// outside the cell leave the window pixel as it was: pixel for pixel the
+// engine's block copies, one per tile or, stretched, one per pixel. A window
+// row depends only on its cell row: each distinct one is built once, and one
+// without index 0 is copied whole.
+void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int32_t width, int32_t height, bool tiled) {
+    const int32_t windowWidth = window->width;
+    const int32_t cellWidth = cell->width;
+    const int32_t cellHeight = cell->height;
+    const Span columns = clipSpan(width, x, windowWidth, 0, INT32_MAX);
     const Span rows = clipSpan(height, y, window->height, 0, INT32_MAX);
-    std::vector<int32_t> cellColumn;
-    cellColumn.reserve(static_cast<size_t>(columns.last - columns.first));
-    for (int32_t i = columns.first; i < columns.last; ++i) cellColumn.push_back(stretchedCellIndex(i, width));
-    for (int32_t j = rows.first; j < rows.last; ++j) {
-        const int32_t cellRow = stretchedCellIndex(j, height);
-        if (cellRow >= cell->height) continue;
-        const uint8_t* from = cell->pixels + static_cast<size_t>(cellRow) * cell->width;
-        uint8_t* to = window->pixels + static_cast<size_t>(y + j) * window->width + x;
-        for (int32_t i = columns.first; i < columns.last; ++i) {
-            const int32_t c = cellColumn[static_cast<size_t>(i - columns.first)];
-            const uint8_t index = c < cell->width ? from[c] : 0;
-            to[i] = index != 0 ? index : to[i];
+    const int32_t count = columns.last - columns.first;
+    if (count <= 0 || rows.first >= rows.last) return;
+    const uint8_t* cellPixels = cell->pixels;
+    const int32_t usableWidth = std::min(cellWidth, kCellSize);
+
+    // Stretched from 32 pixels on, cell column c fills window columns
+    // (c - 1) * n .. c * n - 1 and column 31 the rest: the runs of the
+    // visible columns, as offsets from the first. A run is written four bytes
+    // at a time, each next one overwriting what the last wrote past its end.
+    struct Run {
+        int32_t start;
+        int32_t end;
+        uint8_t cell;
+    };
+    std::vector<Run> runs;
+    if (!tiled && width >= kCellSize) {
+        const int64_t repeat = width / kCellSize;
+        for (int32_t c = 1; c < kCellSize; ++c) {
+            const int64_t start = std::max<int64_t>((c - 1) * repeat, columns.first);
+            const int64_t end = std::min<int64_t>(c == kCellSize - 1 ? width : c * repeat, columns.last);
+            if (start < end)
+                runs.push_back({static_cast<int32_t>(start - columns.first), static_cast<int32_t>(end - columns.first),
+                                static_cast<uint8_t>(c)});
         }
+    }
+
+    // Built rows by cell row, with room for whole 32-pixel pieces and
+    // four-byte runs past the end.
+    const size_t stride = static_cast<size_t>(count) + kCellSize;
+    const std::unique_ptr<uint8_t[]> built(new uint8_t[stride * kCellSize]);
+    enum : uint8_t { kUnbuilt, kOpaque, kWithHoles };
+    uint8_t rowKind[kCellSize] = {};
+    auto build = [&](int32_t cellRow) {
+        uint8_t* pixels = built.get() + static_cast<size_t>(cellRow) * stride;
+        // The cell row's 32 pixels twice over, index 0 past the cell's edge.
+        uint8_t source[2 * kCellSize] = {};
+        std::memcpy(source, cellPixels + static_cast<size_t>(cellRow) * cellWidth, static_cast<size_t>(usableWidth));
+        if (tiled) {
+            std::memcpy(source + kCellSize, source, kCellSize);
+            const uint8_t* period = source + columns.first % kCellSize;
+            for (int32_t k = 0; k < count; k += kCellSize) std::memcpy(pixels + k, period, kCellSize);
+        } else if (width < kCellSize) {
+            std::memcpy(pixels, source + columns.first + 1, static_cast<size_t>(count));
+        } else {
+            for (const Run& run : runs) {
+                const uint32_t word = source[run.cell] * 0x01010101u;
+                for (int32_t at = run.start; at < run.end; at += 4) std::memcpy(pixels + at, &word, 4);
+            }
+        }
+        const bool holes = std::memchr(pixels, 0, static_cast<size_t>(count)) != nullptr;
+        rowKind[cellRow] = holes ? kWithHoles : kOpaque;
+    };
+
+    uint8_t* to = window->pixels + static_cast<size_t>(y + rows.first) * windowWidth + x + columns.first;
+    StretchWalk stretchedRow(rows.first, height);
+    int32_t tiledRow = rows.first % kCellSize;
+    for (int32_t j = rows.first; j < rows.last; ++j, to += windowWidth) {
+        const int32_t cellRow = tiled ? tiledRow : stretchedRow.cell();
+        tiledRow = tiledRow == kCellSize - 1 ? 0 : tiledRow + 1;
+        stretchedRow.next();
+        if (cellRow >= cellHeight) continue;
+        if (rowKind[cellRow] == kUnbuilt) build(cellRow);
+        const uint8_t* pixels = built.get() + static_cast<size_t>(cellRow) * stride;
+        if (rowKind[cellRow] == kOpaque)
+            std::memcpy(to, pixels, static_cast<size_t>(count));
+        else
+            copyRowMasked(to, pixels, count);
     }
 }
 
@@ -131,10 +232,7 @@ void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t 
     const Image* parts = graphic->image;
     useSystemPalette(window);
     if (width > 0 && height > 0) {
-        if (graphic->tiledBackground != 0)
-            tileBackground(window, x, y, parts, width, height);
-        else
-            stretchBackground(window, x, y, parts, width, height);
+        fillBackground(window, x, y, parts, width, height, graphic->tiledBackground != 0);
     }
     if (withFrame != 0) drawFrame(window, x, y, parts, width, height);
 }

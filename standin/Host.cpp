@@ -43,7 +43,9 @@ void addItems(Party* party, int32_t itemId, int32_t count) {
         party->inventoryCounts = static_cast<uint8_t*>(std::realloc(party->inventoryCounts, ids.size));
         party->inventoryCounts[line] = 0;
     }
-    party->inventoryCounts[line] = static_cast<uint8_t>(std::clamp(party->inventoryCounts[line] + count, 0, 99));
+    // The engine keeps a held count within 0..99, whatever count comes.
+    const int64_t held = int64_t{party->inventoryCounts[line]} + count;
+    party->inventoryCounts[line] = static_cast<uint8_t>(std::clamp<int64_t>(held, 0, 99));
 }
 
 namespace {

@@ -1,19 +1,24 @@
 // The stand-in's images: 8-bit palette pixels, picture loading from PNG
 // files, block copies, text with a bitmap console font, and drawing onto the
 // 320x240 16-bit screen canvas.
+#include <emmintrin.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "engine/Host.h"
 #include "engine/Pixels.h"
 #include "standin/StandIn.h"
 
+using standin::Picture;
 using standin::traceLine;
 using standin::world;
 
@@ -36,11 +41,6 @@ void setPixels(Image* image, int32_t width, int32_t height) {
 std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
 
 // ---- PNG --------------------------------------------------------------------
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    std::vector<uint32_t> palette;
-};
 
 bool readIndexedPng(const std::string& path, Picture& picture) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -101,6 +101,27 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     std::fclose(file);
     return ok;
+}
+
+// Each picture file is decoded once for the run and kept by path; a file
+// changed on disk (its time, size or inode) is decoded anew.
+const Picture* decodedPicture(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return nullptr;
+    standin::DecodedPicture& kept = world().pictures[path];
+    const bool same = kept.decoded && kept.modified == status.st_mtim.tv_sec &&
+                      kept.modifiedNanoseconds == status.st_mtim.tv_nsec && kept.size == status.st_size &&
+                      kept.inode == status.st_ino;
+    if (!same) {
+        kept = {};
+        kept.modified = status.st_mtim.tv_sec;
+        kept.modifiedNanoseconds = status.st_mtim.tv_nsec;
+        kept.size = status.st_size;
+        kept.inode = status.st_ino;
+        kept.readable = readIndexedPng(path, kept.picture);
+        kept.decoded = true;
+    }
+    return kept.readable ? &kept.picture : nullptr;
 }
 
 // ---- font -------------------------------------------------------------------
@@ -165,29 +186,85 @@ const Font& font() {
     return loaded;
 }
 
-// Draws one 6x12 cell: a glyph of the font, or for a "$" escape a framed
-// box with the letter inside.
-void drawGlyph(Image* image, int32_t x, int32_t y, unsigned char c, bool symbol, const uint8_t* rowColours) {
-    const Font& f = font();
-    auto put = [&](int px, int py, uint8_t index) {
-        const int tx = x + px, ty = y + py;
-        if (tx < 0 || ty < 0 || tx >= image->width || ty >= image->height) return;
-        image->pixels[static_cast<size_t>(ty) * image->width + tx] = index;
-    };
-    auto glyphBit = [&](unsigned char ch, int px, int py) {
-        auto it = f.glyphOf.find(ch);
-        if (!f.loaded || it == f.glyphOf.end()) return ch != ' ' && px > 0 && px < 5 && py > 2 && py < 10;
-        const size_t size = static_cast<size_t>(f.bytesPerRow) * f.height;
-        const uint8_t row = f.glyphs[it->second * size + py * f.bytesPerRow + px / 8];
-        return ((row >> (7 - px % 8)) & 1) != 0;
-    };
-    for (int py = 0; py < 12; ++py)
-        for (int px = 0; px < 6; ++px) {
-            bool on = symbol ? (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11
-                             : glyphBit(c, px, py);
-            if (symbol && !on && py > 1 && py < 10) on = glyphBit(c, px, py);
-            if (on) put(px, py, rowColours[py]);
+// Whether pixel (px, py) of the 6x12 cell of the character is set: the
+// font's glyph, or a box for a character the font lacks (or without a font).
+bool glyphBit(const Font& f, unsigned char ch, int px, int py) {
+    auto it = f.glyphOf.find(ch);
+    if (!f.loaded || it == f.glyphOf.end()) return ch != ' ' && px > 0 && px < 5 && py > 2 && py < 10;
+    const size_t size = static_cast<size_t>(f.bytesPerRow) * f.height;
+    const size_t at = it->second * size + py * f.bytesPerRow + px / 8;
+    return at < f.glyphs.size() && ((f.glyphs[at] >> (7 - px % 8)) & 1) != 0;
+}
+
+// The 6x12 cells of the 256 characters, plain and as a "$" escape (a framed
+// box with the letter inside), one bit per pixel (bit px of row py).
+struct GlyphTable {
+    uint8_t plain[256][12];
+    uint8_t symbol[256][12];
+};
+
+GlyphTable buildGlyphTable(const Font& f) {
+    GlyphTable table{};
+    for (int c = 0; c < 256; ++c) {
+        const auto ch = static_cast<unsigned char>(c);
+        for (int py = 0; py < 12; ++py)
+            for (int px = 0; px < 6; ++px) {
+                const bool glyph = glyphBit(f, ch, px, py);
+                bool framed = (py == 1 || py == 10 || px == 0 || px == 5) && py > 0 && py < 11;
+                if (!framed && py > 1 && py < 10) framed = glyph;
+                table.plain[c][py] |= static_cast<uint8_t>(glyph ? 1 << px : 0);
+                table.symbol[c][py] |= static_cast<uint8_t>(framed ? 1 << px : 0);
+            }
+    }
+    return table;
+}
+
+const GlyphTable& glyphs() {
+    static const GlyphTable table = buildGlyphTable(font());
+    return table;
+}
+
+// Byte masks of four pixels by their bits: byte k is 0xff when bit k is set.
+constexpr std::array<uint32_t, 16> kNibbleMasks = [] {
+    std::array<uint32_t, 16> masks{};
+    for (uint32_t bits = 0; bits < 16; ++bits)
+        for (uint32_t k = 0; k < 4; ++k)
+            if ((bits >> k & 1) != 0) masks[bits] |= 0xffu << (8 * k);
+    return masks;
+}();
+
+// Draws one 6x12 cell row by row; pixels outside the image are skipped.
+void drawGlyph(Image* image, int64_t x, int32_t y, unsigned char c, bool symbol, const uint8_t* rowColours) {
+    const uint8_t* rows = symbol ? glyphs().symbol[c] : glyphs().plain[c];
+    const int64_t width = image->width, height = image->height;
+    if (x >= 0 && x + 6 <= width && y >= 0 && int64_t{y} + 12 <= height) {
+        // Wholly inside: each row's six pixels as a four- and a two-byte word.
+        uint8_t* row = image->pixels + int64_t{y} * width + x;
+        for (int py = 0; py < 12; ++py, row += width) {
+            if (rows[py] == 0) continue;
+            const uint32_t colour = rowColours[py] * 0x01010101u;
+            const uint32_t lowMask = kNibbleMasks[rows[py] & 15];
+            const auto highMask = static_cast<uint16_t>(kNibbleMasks[rows[py] >> 4]);
+            uint32_t low;
+            uint16_t high;
+            std::memcpy(&low, row, 4);
+            std::memcpy(&high, row + 4, 2);
+            low = (low & ~lowMask) | (colour & lowMask);
+            high = static_cast<uint16_t>((high & ~highMask) | (colour & highMask));
+            std::memcpy(row, &low, 4);
+            std::memcpy(row + 4, &high, 2);
         }
+        return;
+    }
+    for (int py = 0; py < 12; ++py) {
+        const int64_t ty = static_cast<int64_t>(y) + py;
+        if (rows[py] == 0 || ty < 0 || ty >= height) continue;
+        uint8_t* row = image->pixels + ty * width;
+        for (int px = 0; px < 6; ++px) {
+            const int64_t tx = x + px;
+            if ((rows[py] >> px & 1) != 0 && tx >= 0 && tx < width) row[tx] = rowColours[py];
+        }
+    }
 }
 
 }  // namespace
@@ -273,11 +350,12 @@ void clearImage(Image* image) { clearPixels(image); }
 
 void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB) {
     if (image == nullptr) return;
-    Picture picture;
-    if (!readIndexedPng(world().gameFolder + "/" + file, picture)) {
+    const Picture* found = decodedPicture(world().gameFolder + "/" + file);
+    if (found == nullptr) {
         traceLine("picture-missing " + file);
         return;
     }
+    const Picture& picture = *found;
     traceLine("picture-load " + name(image) + " " + file);
     image->loaderFlag = flagB ? 1 : 0;
     std::copy(picture.palette.begin(), picture.palette.end(), image->palette);
@@ -325,25 +403,199 @@ void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t
 }
 
 namespace {
-void plot(Canvas* canvas, int32_t x, int32_t y, const Image* image, uint8_t index) {
-    if (x < 0 || y < 0 || x >= standin::kScreenWidth || y >= standin::kScreenHeight) return;
-    if (image->useMask && index == 0) return;
-    const uint32_t c = image->palette[index];
-    const int32_t alpha = std::clamp(image->alpha, 0, 255);
-    uint16_t& out = canvas->pixels[y * standin::kScreenWidth + x];
-    const uint32_t dr = (out >> 11) & 31, dg = (out >> 5) & 63, db = out & 31;
-    const uint32_t sr = (c >> 19) & 31, sg = (c >> 10) & 63, sb = (c >> 3) & 31;
-    auto mix = [alpha](uint32_t s, uint32_t d) { return (s * alpha + d * (255 - alpha)) / 255; };
-    out = static_cast<uint16_t>((mix(sr, dr) << 11) | (mix(sg, dg) << 5) | mix(sb, db));
+
+uint16_t rgb565(uint32_t colour) {
+    return static_cast<uint16_t>((((colour >> 19) & 31) << 11) | (((colour >> 10) & 63) << 5) | ((colour >> 3) & 31));
+}
+
+// v / 255 for every v below 65536.
+uint32_t divide255(uint32_t v) { return (v * 0x8081u) >> 23; }
+
+// The canvas pixel with the colour laid over it at that alpha: per channel
+// (source * alpha + canvas * (255 - alpha)) / 255.
+uint16_t blendPixel(uint16_t out, uint32_t colour, uint32_t alpha) {
+    const uint32_t rest = 255 - alpha;
+    const uint32_t r = divide255(((colour >> 19) & 31) * alpha + ((out >> 11) & 31) * rest);
+    const uint32_t g = divide255(((colour >> 10) & 63) * alpha + ((out >> 5) & 63) * rest);
+    const uint32_t b = divide255(((colour >> 3) & 31) * alpha + (out & 31) * rest);
+    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+}
+
+// Lays a row of count palette pixels over the canvas row: index 0 is skipped
+// when the image masks; alpha is 1..255. Runs of 16 skipped pixels and of 16
+// or 8 equal ones go at once, the colour's part of the blend kept from one
+// run to the next.
+// The palette of a drawn image as canvas colours, made on first use.
+struct CanvasPalette {
+    explicit CanvasPalette(const uint32_t* imagePalette) : palette(imagePalette) {}
+    const uint32_t* palette;
+    bool made = false;
+    uint16_t colours[256];
+    const uint16_t* get() {
+        if (!made)
+            for (int i = 0; i < 256; ++i) colours[i] = rgb565(palette[i]);
+        made = true;
+        return colours;
+    }
+};
+
+void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& canvasPalette, bool mask,
+              uint32_t alpha) {
+    const uint32_t* palette = canvasPalette.palette;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
+    const __m128i divisor = _mm_set1_epi16(static_cast<int16_t>(0x8081));
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    int32_t kept = -1;  // the index whose colour parts are below
+    __m128i colour565 = zero, red = zero, green = zero, blue = zero;
+    // The kept colour over one canvas colour, for canvas runs of that colour.
+    int32_t keptUnder = -1;
+    __m128i keptOver = zero;
+    auto keep = [&](uint8_t index) {
+        if (index == kept) return;
+        kept = index;
+        keptUnder = -1;
+        const uint32_t c = palette[index];
+        colour565 = _mm_set1_epi16(static_cast<int16_t>(rgb565(c)));
+        red = _mm_set1_epi16(static_cast<int16_t>(((c >> 19) & 31) * alpha));
+        green = _mm_set1_epi16(static_cast<int16_t>(((c >> 10) & 63) * alpha));
+        blue = _mm_set1_epi16(static_cast<int16_t>(((c >> 3) & 31) * alpha));
+    };
+    // Eight canvas pixels with the kept colour laid over them.
+    auto over = [&](__m128i canvas) {
+        if (alpha == 255) return colour565;
+        const auto under = static_cast<uint16_t>(_mm_cvtsi128_si32(canvas));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(canvas, _mm_set1_epi16(static_cast<int16_t>(under)))) == 0xffff) {
+            if (under != keptUnder) {
+                keptUnder = under;
+                keptOver = _mm_set1_epi16(static_cast<int16_t>(blendPixel(under, palette[kept], alpha)));
+            }
+            return keptOver;
+        }
+        auto channel = [&](__m128i value, __m128i source) {
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest), source);
+            return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
+        };
+        const __m128i r = channel(_mm_srli_epi16(canvas, 11), red);
+        const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), green);
+        const __m128i b = channel(_mm_and_si128(canvas, low5), blue);
+        return _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b));
+    };
+    auto blend8 = [&](uint16_t* at) {
+        auto* place = reinterpret_cast<__m128i*>(at);
+        _mm_storeu_si128(place, over(alpha == 255 ? zero : _mm_loadu_si128(place)));
+    };
+    // Eight pixels of the kept colour where holes (16-bit lanes) is clear.
+    auto blend8Masked = [&](uint16_t* at, __m128i holes) {
+        auto* place = reinterpret_cast<__m128i*>(at);
+        const __m128i canvas = _mm_loadu_si128(place);
+        _mm_storeu_si128(place, _mm_or_si128(_mm_and_si128(holes, canvas), _mm_andnot_si128(holes, over(canvas))));
+    };
+    int32_t i = 0;
+    while (i < count) {
+        const uint8_t index = from[i];
+        const bool skipped = mask && index == 0;
+        if (i + 16 <= count) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(index))));
+            if (same == 0xffff) {
+                if (!skipped) {
+                    keep(index);
+                    blend8(out + i);
+                    blend8(out + i + 8);
+                }
+                i += 16;
+                continue;
+            }
+            if (!skipped && (same & 0xff) == 0xff) {
+                keep(index);
+                blend8(out + i);
+                i += 8;
+                continue;
+            }
+            if (mask) {
+                // Holes and one colour, as a row of text: the colour is the
+                // block's largest index.
+                const __m128i holes = _mm_cmpeq_epi8(block, zero);
+                __m128i largest = _mm_max_epu8(block, _mm_srli_si128(block, 8));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 4));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 2));
+                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 1));
+                const auto colour = static_cast<uint8_t>(_mm_cvtsi128_si32(largest));
+                const __m128i shown = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(colour)));
+                if (_mm_movemask_epi8(_mm_or_si128(holes, shown)) == 0xffff) {
+                    keep(colour);
+                    blend8Masked(out + i, _mm_unpacklo_epi8(holes, holes));
+                    blend8Masked(out + i + 8, _mm_unpackhi_epi8(holes, holes));
+                    i += 16;
+                    continue;
+                }
+            }
+        } else if (!skipped && i + 8 <= count) {
+            const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(index))));
+            if ((same & 0xff) == 0xff) {
+                keep(index);
+                blend8(out + i);
+                i += 8;
+                continue;
+            }
+        }
+        const int32_t end = std::min(count, i + 8);
+        if (alpha == 255) {
+            const uint16_t* colours = canvasPalette.get();
+            for (; i < end; ++i) {
+                const uint8_t pixel = from[i];
+                out[i] = mask && pixel == 0 ? out[i] : colours[pixel];
+            }
+            continue;
+        }
+        for (; i < end; ++i) {
+            const uint8_t pixel = from[i];
+            if (mask && pixel == 0) continue;
+            out[i] = blendPixel(out[i], palette[pixel], alpha);
+        }
+    }
+}
+
+// The part [first, last) of 0..count - 1 whose positions at + k lie inside
+// 0..limit - 1 for both offsets, in 64 bits so that no position overflows.
+struct CanvasSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+};
+CanvasSpan clipCanvasSpan(int64_t count, int64_t targetAt, int64_t targetLimit, int64_t sourceAt, int64_t sourceLimit) {
+    const int64_t first = std::max<int64_t>({0, -targetAt, -sourceAt});
+    const int64_t last = std::min<int64_t>({count, targetLimit - targetAt, sourceLimit - sourceAt});
+    if (last <= first) return {};
+    return {static_cast<int32_t>(first), static_cast<int32_t>(last)};
+}
+
+int32_t drawAlpha(const Image* image) { return std::clamp(image->alpha, 0, 255); }
+
+// Draws the width x height block at (srcX, srcY) of the image 1:1 at (x, y)
+// of the canvas; pixels outside the image or the canvas are skipped.
+void paintBlock(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
+                int32_t height) {
+    const int32_t alpha = drawAlpha(image);
+    if (alpha == 0) return;  // leaves every canvas pixel as it was
+    const int32_t imageWidth = image->width;
+    const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, srcX, imageWidth);
+    const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, srcY, image->height);
+    const int32_t count = columns.last - columns.first;
+    CanvasPalette colours{image->palette};
+    for (int32_t j = rows.first; j < rows.last; ++j) {
+        const uint8_t* from = image->pixels + static_cast<size_t>(srcY + j) * imageWidth + (srcX + columns.first);
+        uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + columns.first);
+        blendRow(out, from, count, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
+    }
 }
 
 }  // namespace
 
 void standin::paintImage(int32_t x, int32_t y, const Image* image) {
     if (!imageUsable(image)) return;
-    for (int32_t j = 0; j < image->height; ++j)
-        for (int32_t i = 0; i < image->width; ++i)
-            plot(&world().canvas, x + i, y + j, image, image->pixels[j * image->width + i]);
+    paintBlock(&world().canvas, x, y, image, 0, 0, image->width, image->height);
 }
 
 namespace {
@@ -363,26 +615,46 @@ void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int3
     if (width == -1) width = image->width;
     if (height == -1) height = image->height;
     traceDraw("screen", x, y, image, width, height, srcX, srcY, width, height);
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t sx = srcX + i, sy = srcY + j;
-            if (sx < 0 || sy < 0 || sx >= image->width || sy >= image->height) continue;
-            plot(canvas, x + i, y + j, image, image->pixels[sy * image->width + sx]);
-        }
+    paintBlock(canvas, x, y, image, srcX, srcY, width, height);
 }
 
+// Screen pixel (x + i, y + j) shows image pixel (srcX + i * srcWidth / width,
+// srcY + j * srcHeight / height); those outside the image are skipped.
 void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, const Image* image,
                         int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     if (canvas == nullptr || !imageUsable(image) || width <= 0 || height <= 0) return;
     if (srcWidth == -1) srcWidth = image->width;
     if (srcHeight == -1) srcHeight = image->height;
     traceDraw("screen-scaled", x, y, image, width, height, srcX, srcY, srcWidth, srcHeight);
-    for (int32_t j = 0; j < height; ++j)
-        for (int32_t i = 0; i < width; ++i) {
-            const int32_t sx = srcX + i * srcWidth / width, sy = srcY + j * srcHeight / height;
-            if (sx < 0 || sy < 0 || sx >= image->width || sy >= image->height) continue;
-            plot(canvas, x + i, y + j, image, image->pixels[sy * image->width + sx]);
-        }
+    const int32_t alpha = drawAlpha(image);
+    if (alpha == 0) return;
+    const int32_t imageWidth = image->width;
+    const int32_t imageHeight = image->height;
+    const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, 0, INT32_MAX);
+    const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, 0, INT32_MAX);
+    // The image column of each screen column; the ones inside the image are
+    // one stretch, as the column only grows (or only falls) with i.
+    std::vector<uint8_t> row;
+    std::vector<int32_t> sourceColumn;
+    int32_t shownFirst = -1, shownLast = -1;
+    for (int32_t i = columns.first; i < columns.last; ++i) {
+        const int64_t sx = srcX + static_cast<int64_t>(i) * srcWidth / width;
+        if (sx < 0 || sx >= imageWidth) continue;
+        if (shownFirst < 0) shownFirst = i;
+        shownLast = i + 1;
+        sourceColumn.push_back(static_cast<int32_t>(sx));
+    }
+    if (shownFirst < 0) return;
+    row.resize(sourceColumn.size());
+    CanvasPalette colours{image->palette};
+    for (int32_t j = rows.first; j < rows.last; ++j) {
+        const int64_t sy = srcY + static_cast<int64_t>(j) * srcHeight / height;
+        if (sy < 0 || sy >= imageHeight) continue;
+        const uint8_t* from = image->pixels + static_cast<size_t>(sy) * imageWidth;
+        for (size_t k = 0; k < row.size(); ++k) row[k] = from[sourceColumn[k]];
+        uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + shownFirst);
+        blendRow(out, row.data(), shownLast - shownFirst, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
+    }
 }
 
 void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t y, const HostText* text,
@@ -402,7 +674,7 @@ void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t
                               ? sheet->pixels[sy * sheet->width + sx]
                               : 1;
     }
-    int32_t cx = x;
+    int64_t cx = x;
     for (size_t i = 0; i < value.size(); ++i) {
         const unsigned char ch = static_cast<unsigned char>(value[i]);
         if (ch == '$' && i + 1 < value.size() && std::isalpha(static_cast<unsigned char>(value[i + 1]))) {

@@ -31,6 +31,24 @@ constexpr int kScreenHeight = 240;
 // Virtual-key codes bound to the logical keys 0..10 in the default game.
 constexpr int32_t kKeyCodes[11] = {0x28, 0x25, 0x27, 0x26, 0x0d, 0x1b, 0x30, 0x31, 0x32, 0x33, 0x34};
 
+// A picture file decoded: 8-bit pixels and a 256-colour palette.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<uint32_t> palette;
+};
+
+// A decoded picture file with what tells a later change of the file.
+struct DecodedPicture {
+    bool decoded = false;
+    bool readable = false;  // an 8-bit palette PNG
+    int64_t modified = 0;
+    int64_t modifiedNanoseconds = 0;
+    int64_t size = 0;
+    uint64_t inode = 0;
+    Picture picture;
+};
+
 struct World {
     // The cells that the engine's references point to.
 #define VESKAR_STANDIN_CELL(Type, name) Type* name = nullptr;
@@ -54,6 +72,7 @@ struct World {
     std::vector<std::string> faults;           // engine faults (a block copy outside an image)
     std::map<const Image*, int> imageIds;      // stable names for images in the trace
     std::set<Image*> liveImages;               // freed with the world if never destroyed
+    std::map<std::string, DecodedPicture> pictures;  // by path, for the run
     int nextImageId = 1;
     Canvas canvas{};
     // The battle frame also paints the battlers' images (monster sprites,

@@ -194,31 +194,36 @@ TEST_F(Drawing, DirectWriterMatchesTheBlockCopiesPixelForPixel) {
         {320, 24, 0, 216, true}, {33, 47, 201, 9, true},   {100, 8, 12, 200, true},  {31, 31, 288, 208, true},
         {64, 64, 128, 96, true}, {17, 95, 50, 60, true},   {0, 10, 20, 20, true},    {10, -3, 20, 20, true},
         {8, 8, 0, 0, true},      {200, 100, 220, 180, false}, {50, 50, -20, -10, false},
+        {100, 70, -37, 5, false}, {45, 20, 300, -7, false},
     };
-    // Noise parts with a quarter of index 0, over a noise window.
+    // Noise parts with a quarter of index 0, and without index 0 (rows copied
+    // whole), over a noise window.
     uint32_t seed = 12345;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-    paintParts([&](int, int) { return next() % 4 == 0 ? 0 : static_cast<uint8_t>(next()); });
     std::vector<uint8_t> before(static_cast<size_t>(320) * 240);
     for (uint8_t& p : before) p = static_cast<uint8_t>(next());
 
-    for (const Case& c : cases)
-        for (bool tiled : {true, false})
-            for (uint8_t frame : {0, 1}) {
-                SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y
-                                                << " tiled " << tiled << " frame " << int(frame));
-                setTiled(tiled);
-                w().faults.clear();
-                std::copy(before.begin(), before.end(), window()->pixels);
-                drawWindowBoxByBlocks(c.width, c.height, c.x, c.y, frame);
-                const std::vector<uint8_t> expected(window()->pixels, window()->pixels + before.size());
-                if (c.inside) {
-                    EXPECT_TRUE(w().faults.empty());
+    for (bool holes : {true, false}) {
+        paintParts([&](int, int) { return holes && next() % 4 == 0 ? 0 : static_cast<uint8_t>(1 + next() % 255); });
+        for (const Case& c : cases)
+            for (bool tiled : {true, false})
+                for (uint8_t frame : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y
+                                                    << " tiled " << tiled << " frame " << int(frame) << " holes "
+                                                    << holes);
+                    setTiled(tiled);
+                    w().faults.clear();
+                    std::copy(before.begin(), before.end(), window()->pixels);
+                    drawWindowBoxByBlocks(c.width, c.height, c.x, c.y, frame);
+                    const std::vector<uint8_t> expected(window()->pixels, window()->pixels + before.size());
+                    if (c.inside) {
+                        EXPECT_TRUE(w().faults.empty());
+                    }
+                    std::copy(before.begin(), before.end(), window()->pixels);
+                    drawWindowBox(c.width, c.height, c.x, c.y, frame);
+                    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), window()->pixels));
                 }
-                std::copy(before.begin(), before.end(), window()->pixels);
-                drawWindowBox(c.width, c.height, c.x, c.y, frame);
-                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), window()->pixels));
-            }
+    }
 }
 
 TEST_F(Drawing, TextPassesUnchangedWithoutClearingTheImage) {
