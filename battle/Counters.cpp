@@ -139,7 +139,7 @@ bool indexNamesSide(uint8_t targetType, int32_t index) {
 void rollCounterAttacks(Battler* hero) {
     if (hero == nullptr || hero->action == nullptr) return;
     const int32_t chanceVariable = cfg().counterPercentageGlobalVariable;
-    const int32_t chance = chanceVariable >= 1 ? variableRef(chanceVariable) : 0;
+    const int32_t chance = chanceVariable >= 1 ? variableValue(chanceVariable) : 0;
     if (platformRand() % 100 >= chance) return;
     switch (hero->action->targetType) {
         case kTargetOneMonster: {

@@ -10,7 +10,7 @@
 namespace {
 
 bool monsterAlive(Monster* monster) {
-    return monster != nullptr && monster->battler.hp > 0 && conditionCounter(&monster->battler, kDeathConditionId) == 0;
+    return monster != nullptr && monster->battler.hp > 0 && arrayPeek(monster->battler.conditions, kDeathConditionId) == 0;
 }
 
 }  // namespace

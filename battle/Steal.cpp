@@ -1,5 +1,6 @@
 #include "battle/Steal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,8 +76,11 @@ std::string noFitText(const std::string& monster, int32_t a, int32_t b, int32_t 
 
 int32_t randomItemId() {
     const int32_t count = itemCount();
+    // rand() % count + 1 reaches no id above rand's largest value + 1, so
+    // only the items up to there can be drawn.
+    const int32_t reachable = std::min(count, kRandMax + 1);
     bool anyPriced = false;
-    for (int32_t id = 1; id <= count && !anyPriced; ++id) {
+    for (int32_t id = 1; id <= reachable && !anyPriced; ++id) {
         const ItemRecord* item = itemRecord(id);
         anyPriced = item != nullptr && item->price != 0;
     }
@@ -121,17 +125,22 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
         return;
     }
 
-    // Survey: does any row suit the rates, and is a rare row forced?
+    // Survey: does any row suit the rates, and is a rare row forced? The pick
+    // draws rand() % length, which reaches no position past rand's largest
+    // value: a list whose suiting rows all lie beyond it has none to pick.
     const bool masterThief = c.masterThiefSwitch >= 1 && switchOn(c.masterThiefSwitch);
-    bool fits = false;
+    bool fits = false, drawable = false;
     std::optional<size_t> forced;
     for (size_t j = 0; j < list.size(); ++j) {
         const StealKind kind = kindOf(monsterActionRow(monsterRecord, list[j]));
         if (kind == StealKind::None) continue;
-        if (kindRate(kind, rates) > 0) fits = true;
+        if (kindRate(kind, rates) > 0) {
+            fits = true;
+            drawable = drawable || j <= static_cast<size_t>(kRandMax);
+        }
         if (kind == StealKind::Rare && masterThief) forced = j;
     }
-    if (!fits) {
+    if (!fits || (!forced && !drawable)) {
         text = noFitText(battlerName(&monster->battler), a, b, cRate);
         failQuietly();
         return;
@@ -155,7 +164,7 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
     int64_t chance = kindRate(kind, rates);
     int32_t item = 0, count = 0, amount = 0;
     if (kind == StealKind::Money) {
-        const int32_t gold = saturated(int64_t{monsterRecord->goldReward} * variableRef(kGoldScaleVariable) / 1000);
+        const int32_t gold = saturated(int64_t{monsterRecord->goldReward} * variableValue(kGoldScaleVariable) / 1000);
         const int32_t base = saturated(int64_t{gold} * row->skillId / 100);
         // A spread of 0 from data is taken as 1; the draw still happens.
         const int32_t spreadLimit = row->rating != 0 ? row->rating : 1;

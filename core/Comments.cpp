@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "battle/BattleSetup.h"
@@ -52,20 +53,23 @@ MapEvent* mapEvent(int32_t id) {
 void moveEventTo(int32_t id, int32_t xVariable, int32_t yVariable) {
     MapEvent* event = mapEvent(id);
     if (event == nullptr) return;
-    event->x = variableRef(xVariable);
-    event->y = variableRef(yVariable);
+    event->x = variableValue(xVariable);
+    event->y = variableValue(yVariable);
 }
 
-// Whether an event of the current map stands on row y at column x or further right.
-bool eventOnRowFrom(int64_t x, int32_t y) {
+// The leftmost column at or right of x on row y where an event of the
+// current map stands, or none.
+std::optional<int64_t> nextEventColumn(int64_t x, int32_t y) {
     CurrentMap* map = currentMap();
     const HostListData* list = map != nullptr && map->events != nullptr ? map->events->list : nullptr;
-    if (list == nullptr) return false;
+    if (list == nullptr) return std::nullopt;
+    std::optional<int64_t> column;
     for (int32_t i = 0; i < list->count; ++i) {
         const auto* event = static_cast<const MapEvent*>(list->records[i]);
-        if (event != nullptr && event->y == y && event->x >= x) return true;
+        if (event == nullptr || event->y != y || event->x < x) continue;
+        if (!column || event->x < *column) column = event->x;
     }
-    return false;
+    return column;
 }
 
 // variable first + slot := value of the slot, for every slot holding a monster.
@@ -144,13 +148,13 @@ void heroHasCondition(Parameters p) {
     Hero* hero = actor(numberParam(p, 0));
     const int32_t condition = numberParam(p, 1);
     if (hero == nullptr || condition < 1) return;
-    switchRef(numberParam(p, 2)) = conditionCounter(&hero->battler, condition) > 0 ? 1 : 0;
+    switchRef(numberParam(p, 2)) = holdsCondition(&hero->battler, condition) ? 1 : 0;
 }
 
 void getEventId(Parameters p) { variableRef(numberParam(p, 0)) = eventIdAt(numberParam(p, 1), numberParam(p, 2)); }
 
 void disableEvent(Parameters p) {
-    if (MapEvent* event = mapEvent(variableRef(numberParam(p, 0)))) event->enabled = 0;
+    if (MapEvent* event = mapEvent(variableValue(numberParam(p, 0)))) event->enabled = 0;
 }
 
 void deathSentenceTrigger(Parameters) {}
@@ -168,24 +172,34 @@ void moveEvent(Parameters p) {
 // rightwards, the target positions in pairs of variables from 3474; the
 // eleventh event starts the second row at (2, 4). Event 223 always follows.
 void moveWorldMapEvents(Parameters) {
-    const int64_t count = variableRef(3472);
+    const int64_t count = variableValue(3472);
     int64_t x = 2;
-    int32_t y = 5;
     int64_t base = 3474;
-    for (int64_t i = 1; i <= count; ++i) {
+    for (int64_t i = 1; i <= count && i <= 10; ++i) {
         if (i == 6) base = 3490;
-        if (i == 11) {
-            x = 2;
-            y = 4;
-            base = 3531;
-        }
-        // A tile without an event moves nothing, so once no event stands on
-        // the row at or right of x, no later step can find one.
-        if (i >= 11 && !eventOnRowFrom(x, y)) break;
-        if (base + 1 > std::numeric_limits<int32_t>::max()) break;
-        moveEventTo(eventIdAt(static_cast<int32_t>(x), y), static_cast<int32_t>(base), static_cast<int32_t>(base + 1));
+        moveEventTo(eventIdAt(static_cast<int32_t>(x), 5), static_cast<int32_t>(base), static_cast<int32_t>(base + 1));
         base += 2;
         x += 1;
+    }
+    // The second row: a tile without an event moves nothing, so each step
+    // goes straight to the next column where an event stands, with the
+    // variables of that column. An event moved further along the row is
+    // found again there, as a walk over every tile would find it.
+    constexpr int32_t kSecondRow = 4;
+    x = 2;
+    base = 3531;
+    for (int64_t i = 11; i <= count;) {
+        const std::optional<int64_t> column = nextEventColumn(x, kSecondRow);
+        if (!column) break;
+        const int64_t skipped = *column - x;
+        i += skipped;
+        base += 2 * skipped;
+        if (i > count || base + 1 > std::numeric_limits<int32_t>::max()) break;
+        moveEventTo(eventIdAt(static_cast<int32_t>(*column), kSecondRow), static_cast<int32_t>(base),
+                    static_cast<int32_t>(base + 1));
+        x = *column + 1;
+        i += 1;
+        base += 2;
     }
     moveEventTo(223, 3564, 3565);
 }

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int32_t kCellSize = 32;
+constexpr int64_t kScreenWidth = 320;
+constexpr int64_t kScreenHeight = 240;
 
 // Copies a row of pixels except those of index 0, which leave the target as
 // it was.
@@ -259,4 +261,13 @@ void mirrorImageHorizontally(Image* image) {
     setImagePalette(scratch, image->palette);
     for (int32_t x = 0; x < width; ++x) blitImage(scratch, x, 0, image, width - 1 - x, 0, 1, height, 0);
     copyImage(image, scratch);
+}
+
+void drawOnScreen(int64_t x, int64_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
+                  int32_t height) {
+    if (!imageUsable(image)) return;
+    const int64_t w = width == -1 ? image->width : width;
+    const int64_t h = height == -1 ? image->height : height;
+    if (x >= kScreenWidth || y >= kScreenHeight || x + w <= 0 || y + h <= 0) return;
+    drawToScreen(screenCanvas(), static_cast<int32_t>(x), static_cast<int32_t>(y), image, srcX, srcY, width, height);
 }

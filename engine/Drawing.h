@@ -51,6 +51,13 @@ void drawWindowBox(int32_t width, int32_t height, int32_t x, int32_t y, uint8_t 
 // image at (0,0).
 void drawPartyFace(Image* image, int32_t partySlot);
 
+// Draws the image, or its part of width x height from (srcX, srcY) (-1: the
+// whole), onto the screen canvas at (x, y). The position is taken in 64 bits,
+// so it may come from configured values added together; a part that falls
+// wholly off the 320x240 screen draws nothing.
+void drawOnScreen(int64_t x, int64_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
+                  int32_t height);
+
 // Replaces the image by its left-right mirror; the image leaves with use-mask
 // on and alpha 255.
 void mirrorImageHorizontally(Image* image);

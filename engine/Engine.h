@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/Drawing.h"
@@ -43,16 +44,24 @@ inline Canvas* screenCanvas() { return screen()->canvas; }
 
 // ---- engine arrays ---------------------------------------------------------
 // Growth past the end through the engine's heap to exactly the accessed
-// entry; the new entries take the array's default.
+// entry; the new entries take the array's default. The byte count is computed
+// in 64 bits: a growth that does not fit the engine's block size, or that the
+// engine's heap refuses, leaves the array as it is and reports false.
 template <class T>
-void growDArray(DArray<T>& array, int32_t newSize, T fill) {
-    reallocBlock(reinterpret_cast<void**>(&array.entries), static_cast<uint32_t>(newSize) * sizeof(T));
-    for (int32_t i = array.size; i < newSize; ++i) array.entries[i] = fill;
-    array.size = newSize;
+bool growDArray(DArray<T>& array, int64_t newSize, T fill) {
+    const uint64_t bytes = static_cast<uint64_t>(newSize) * sizeof(T);
+    if (newSize <= array.size || newSize > std::numeric_limits<int32_t>::max() ||
+        bytes > std::numeric_limits<uint32_t>::max())
+        return false;
+    if (!reallocBlock(reinterpret_cast<void**>(&array.entries), static_cast<uint32_t>(bytes))) return false;
+    for (int64_t i = array.size; i < newSize; ++i) array.entries[i] = fill;
+    array.size = static_cast<int32_t>(newSize);
+    return true;
 }
 
-// A cell that stands in for an index below an array's base: it reads the
-// default and a write to it is lost at the next such access.
+// A cell that stands in for an entry the array cannot give (an index below
+// its base, or a growth that failed): it reads the default and a write to it
+// is lost at the next such access.
 template <class T>
 T& belowBaseCell(T fill) {
     static T cell;
@@ -64,7 +73,7 @@ T& belowBaseCell(T fill) {
 template <class T>
 T& arrayEntry(DArray<T>& array, int32_t id, T fill = T{}) {
     if (id < 1) return belowBaseCell<T>(fill);
-    if (id > array.size) growDArray(array, id, fill);
+    if (id > array.size && !growDArray<T>(array, id, fill)) return belowBaseCell<T>(fill);
     return array.entries[id - 1];
 }
 
@@ -72,7 +81,7 @@ T& arrayEntry(DArray<T>& array, int32_t id, T fill = T{}) {
 template <class T>
 T& arrayEntryFromZero(DArray<T>& array, int32_t index, T fill = T{}) {
     if (index < 0) return belowBaseCell<T>(fill);
-    if (index >= array.size) growDArray(array, index + 1, fill);
+    if (index >= array.size && !growDArray<T>(array, int64_t{index} + 1, fill)) return belowBaseCell<T>(fill);
     return array.entries[index];
 }
 
@@ -159,9 +168,13 @@ inline int32_t battlePhase() {
 inline std::string textOf(const HostText* text) { return hostStringToStd(text); }
 
 // ---- game state ------------------------------------------------------------
+// References for writes: an id below 1, or one the array cannot grow to,
+// gives a cell whose write is lost.
 int32_t& variableRef(int32_t id);
 uint8_t& switchRef(int32_t id);
-inline bool switchOn(int32_t id) { return switchRef(id) != 0; }
+// Reads: an id below 1 or past the end reads 0 or OFF and never grows the array.
+int32_t variableValue(int32_t id);
+bool switchOn(int32_t id);
 
 int32_t findMapTreeIndex(int32_t mapId);
 int32_t eventIdAt(int32_t x, int32_t y);
@@ -179,7 +192,7 @@ bool actorCanAct(int32_t heroId);
 bool monsterCanAct(int32_t monsterSlot);
 bool targetAlive(int32_t targetType, int32_t index);
 
-// A battler's condition counter, growing its array as the engine does.
+// A battler's condition counter for a write, growing its array as the engine does.
 inline int16_t& conditionCounter(Battler* battler, int32_t conditionId) {
     return arrayEntry(battler->conditions, conditionId);
 }

@@ -1,4 +1,7 @@
 // Game variables and switches, and the party, battler and map queries.
+#include <algorithm>
+#include <vector>
+
 #include "engine/Engine.h"
 
 namespace {
@@ -29,6 +32,10 @@ uint8_t& switchRef(int32_t id) {
     return arrayEntry(gameSystem()->switches, id);
 }
 
+int32_t variableValue(int32_t id) { return arrayPeek(gameSystem()->variables, id); }
+
+bool switchOn(int32_t id) { return arrayPeek(gameSystem()->switches, id) != 0; }
+
 int32_t findMapTreeIndex(int32_t mapId) {
     const MapTree* tree = mapTree();
     const HostListData* list = tree != nullptr ? tree->list : nullptr;
@@ -40,19 +47,24 @@ int32_t findMapTreeIndex(int32_t mapId) {
     return -1;
 }
 
+// The first event by id on the tile. The engine's ids may have gaps and may
+// lie far apart, so the list's own records are looked at rather than every
+// id up to the largest; the engine's lookup by id then decides which record
+// an id names.
 int32_t eventIdAt(int32_t x, int32_t y) {
     CurrentMap* map = currentMap();
     HostList* events = map != nullptr ? map->events : nullptr;
-    if (events == nullptr) return 0;
-    // Ids may have gaps: a missing id lengthens the walk instead of shortening it.
-    int32_t n = listCount(events);
-    for (int32_t id = 1; id <= n; ++id) {
+    const HostListData* list = events != nullptr ? events->list : nullptr;
+    if (list == nullptr) return 0;
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const auto* event = static_cast<const MapEvent*>(list->records[i]);
+        if (event != nullptr && event->id >= 1 && event->x == x && event->y == y) ids.push_back(event->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    for (int32_t id : ids) {
         const auto* event = static_cast<const MapEvent*>(recordById(events, id));
-        if (event == nullptr) {
-            ++n;
-            continue;
-        }
-        if (event->x == x && event->y == y) return id;
+        if (event != nullptr && event->x == x && event->y == y) return id;
     }
     return 0;
 }
@@ -75,7 +87,7 @@ int32_t countDeadPartyMembers() {
     int32_t count = 0;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         Hero* hero = partyMember(slot);
-        if (hero != nullptr && conditionCounter(&hero->battler, kDeathConditionId) > 0) ++count;
+        if (hero != nullptr && holdsCondition(&hero->battler, kDeathConditionId)) ++count;
     }
     return count;
 }
@@ -88,7 +100,7 @@ int32_t countConditionsInPriorityRange(int32_t heroId, int32_t low, int32_t high
     for (int32_t k = 1; k <= conditions; ++k) {
         const ConditionRecord* condition = conditionRecord(k);
         if (condition == nullptr || condition->priority < low || condition->priority > high) continue;
-        if (conditionCounter(&hero->battler, k) > 0) ++count;
+        if (holdsCondition(&hero->battler, k)) ++count;
     }
     return count;
 }

@@ -65,7 +65,9 @@ bool hostBound();
 
 // ---- engine functions ----------------------------------------------------
 void* recordById(HostList* holder, int32_t id);
-void reallocBlock(void** entries, uint32_t bytes);
+// Resizes the block of an engine array's entries, keeping its contents; false
+// when the engine's heap cannot give the block (the old one then stays).
+bool reallocBlock(void** entries, uint32_t bytes);
 void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t y, const HostText* text,
                   int32_t colour);
 void addItems(Party* party, int32_t itemId, int32_t count);
@@ -131,7 +133,8 @@ bool isKeyPressed(int32_t key);
 // The lines of the configuration section, each "key=value" as it stands in
 // the file, in file order.
 std::vector<std::string> readConfigurationSection(const std::string& section);
-// The Windows runtime's rand: 0..32767, never seeded.
+// The Windows runtime's rand: 0..kRandMax, never seeded.
+constexpr int32_t kRandMax = 32767;
 int32_t platformRand();
 
 inline bool imageUsable(const Image* image) { return image != nullptr && image->pixels != nullptr; }

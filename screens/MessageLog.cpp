@@ -87,14 +87,13 @@ void updateBattleMessageWindow() {
     if (alphaOf(box) > 0 && frames > delay) {
         if (alphaOf(textLayer) <= c.battleMessageAlpha && fading)
             fadeAlphaOut(box, c.battleMessageSpeed);
-        // The box grows with the lines on the page; a released layer is not drawn.
-        if (imageUsable(box))
-            drawToScreen(screenCanvas(), c.battleMessageX, c.battleMessageY, box, 0, 0, 320, log.lineBottom);
+        // The box grows with the lines on the page; a released layer, or one
+        // placed off the screen, is not drawn.
+        drawOnScreen(c.battleMessageX, c.battleMessageY, box, 0, 0, 320, log.lineBottom);
     }
     if (alphaOf(textLayer) > 0 && frames > delay) {
         if (fading) fadeAlphaOut(textLayer, c.battleMessageSpeed);
-        if (imageUsable(textLayer))
-            drawToScreen(screenCanvas(), c.battleMessageX + 2, c.battleMessageY, textLayer, 0, 0, -1, -1);
+        drawOnScreen(int64_t{c.battleMessageX} + 2, c.battleMessageY, textLayer, 0, 0, -1, -1);
     }
 
     if (logHidden(layers)) {

@@ -73,7 +73,7 @@ int32_t criticalRate(const MonsterTemplate& record) {
 }
 
 std::string dropLine(const MonsterTemplate& record, int64_t itemId) {
-    const int64_t percent = std::min<int64_t>(perMille(record.dropPercent, variableRef(kDropRateScaleVariable)), 100);
+    const int64_t percent = std::min<int64_t>(perMille(record.dropPercent, variableValue(kDropRateScaleVariable)), 100);
     return "Drops " + itemName(itemId) + " " + number(percent) + "%";
 }
 
@@ -93,17 +93,17 @@ MonsterPageLines scanLines(const Monster& monster, const MonsterTemplate& record
     lines.def = "DEF " + number(battlerDefense(battler));
     lines.mag = "MAG " + number(battlerMagic(battler));
     lines.spd = "SPD " + number(battlerSpeed(battler));
-    if (record.dropItemId == 0 || variableRef(kDropRateScaleVariable) == kNoLootDropScale)
+    if (record.dropItemId == 0 || variableValue(kDropRateScaleVariable) == kNoLootDropScale)
         lines.drop = "No Loot";
     else
-        lines.drop = dropLine(record, static_cast<int64_t>(record.dropItemId) + variableRef(kDropIdOffsetVariable));
+        lines.drop = dropLine(record, static_cast<int64_t>(record.dropItemId) + variableValue(kDropIdOffsetVariable));
     return lines;
 }
 
 MonsterPageLines bestiaryLines(int32_t monsterId, const MonsterTemplate& record) {
     // The six figures scale by variables 4036 to 4041 in page order.
     auto scaled = [](int32_t value, int32_t offset) {
-        return number(perMille(value, variableRef(kMonsterHpScaleVariable + offset)));
+        return number(perMille(value, variableValue(kMonsterHpScaleVariable + offset)));
     };
     MonsterPageLines lines;
     lines.title = nameOf(record.name) + " #" + number(monsterId);
@@ -150,8 +150,8 @@ void drawMonsterPage(Image* layer, int32_t monsterId, const MonsterTemplate& rec
     drawText(layer, 0, 60, lines.mag, 12);
     drawText(layer, 0, 72, lines.spd, 11);
     drawText(layer, 0, 84, "Critical Rate " + number(criticalRate(record)) + "%", 0);
-    drawText(layer, 0, 96, "EXP " + scaledReward(record.expReward, variableRef(kExpScaleVariable)), 0);
-    drawText(layer, 0, 108, "GP " + scaledReward(record.goldReward, variableRef(kGoldScaleVariable)), 0);
+    drawText(layer, 0, 96, "EXP " + scaledReward(record.expReward, variableValue(kExpScaleVariable)), 0);
+    drawText(layer, 0, 108, "GP " + scaledReward(record.goldReward, variableValue(kGoldScaleVariable)), 0);
     drawText(layer, 0, 120, lines.drop, 0);
 
     for (int32_t k = 0; k < static_cast<int32_t>(kGridAttributes.size()); ++k) {
@@ -177,13 +177,11 @@ void drawMonsterPage(Image* layer, int32_t monsterId, const MonsterTemplate& rec
 // The three layers of a page: the box, the picture centred on the screen and,
 // unless Shift is held, the text layer. Layers without pixels are skipped.
 void drawPanelLayers(const Image* box, const Image* picture, const Image* text) {
-    Canvas* canvas = screenCanvas();
-    if (imageUsable(box)) drawToScreen(canvas, 0, 0, box, 0, 0, -1, -1);
-    if (imageUsable(picture))
-        drawToScreen(canvas, 160 - picture->width / 2, 120 - picture->height / 2, picture, 0, 0, -1, -1);
+    drawOnScreen(0, 0, box, 0, 0, -1, -1);
+    if (imageUsable(picture)) drawOnScreen(160 - picture->width / 2, 120 - picture->height / 2, picture, 0, 0, -1, -1);
     const Input* input = inputState();
     const bool textHidden = input != nullptr && input->shiftHeld != 0;
-    if (!textHidden && imageUsable(text)) drawToScreen(canvas, 2, 0, text, 0, 0, -1, -1);
+    if (!textHidden) drawOnScreen(2, 0, text, 0, 0, -1, -1);
 }
 
 // The three images of a page, made anew: a 320x240 box with the box picture,
@@ -195,7 +193,7 @@ void remakePageImages(Image*& box, Image*& picture, Image*& text, int32_t boxAlp
     destroyImage(text);
     box = makePictureImage(320, 240, boxAlpha, boxPicture);
     picture = makeMaskedImage(0, 0, pictureAlpha);
-    text = createSizedImage(kPageWidth, kPageHeight);
+    text = makeMaskedImage(kPageWidth, kPageHeight);
 }
 
 void freePageImagePixels(Image* box, Image* picture, Image* text) {

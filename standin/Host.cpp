@@ -26,7 +26,15 @@ void* recordById(HostList* holder, int32_t id) {
     return nullptr;
 }
 
-void reallocBlock(void** entries, uint32_t bytes) { *entries = std::realloc(*entries, bytes > 0 ? bytes : 1); }
+// A block above the heap's limit, or one the C heap cannot give, fails and
+// the old block stays.
+bool reallocBlock(void** entries, uint32_t bytes) {
+    if (bytes > world().heapLimit) return false;
+    void* block = std::realloc(*entries, bytes > 0 ? bytes : 1);
+    if (block == nullptr) return false;
+    *entries = block;
+    return true;
+}
 
 void variableReached(int32_t id) { standin::reachGameState(false, id); }
 void switchReached(int32_t id) { standin::reachGameState(true, id); }

@@ -93,6 +93,10 @@ struct World {
     bool watchingWrites = false;
     std::vector<WatchedCell> watchedCells;
     std::map<int64_t, size_t> watchedIndex;  // (switch, id) -> index in watchedCells
+    // The largest block the engine's heap gives an array growth
+    // (reallocBlock); a larger one fails, as a 32-bit process runs out of
+    // address space long before 4 GiB.
+    uint32_t heapLimit = 256u << 20;
     std::vector<std::function<void()>> cleanup;
 };
 

@@ -66,7 +66,13 @@ HostObjects takeHostObjects() {
 }
 
 void* recordById(HostList* holder, int32_t id) { return callOr<void*>(eRecordById, nullptr, holder, id); }
-void reallocBlock(void** entries, uint32_t bytes) { callIf(eReallocBlock, entries, bytes); }
+// The engine's heap updates the pointer in place; an unbound entry or a null
+// block is a growth that did not happen.
+bool reallocBlock(void** entries, uint32_t bytes) {
+    if (entry<void(void**, uint32_t)>(eReallocBlock) == nullptr) return false;
+    callIf(eReallocBlock, entries, bytes);
+    return *entries != nullptr;
+}
 void variableReached(int32_t /*id*/) {}
 void switchReached(int32_t /*id*/) {}
 void hostDrawText(SystemGraphic* graphic, Image* image, int32_t x, int32_t y, const HostText* text, int32_t colour) {
