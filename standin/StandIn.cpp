@@ -242,6 +242,22 @@ void* addRecord(HostList* holder, int32_t id, uint32_t size) {
     return record;
 }
 
+void appendRecords(HostList* holder, int32_t firstId, int32_t lastId, uint32_t size) {
+    if (lastId < firstId) return;
+    HostListData* list = holder->list;
+    const size_t count = static_cast<size_t>(list->count) + static_cast<size_t>(lastId - firstId) + 1;
+    list->records = static_cast<void**>(std::realloc(list->records, count * sizeof(void*)));
+    const std::vector<uint32_t> arrays = arrayOffsetsOf(holder);
+    for (int64_t id = firstId; id <= lastId; ++id) {
+        void* record = std::calloc(1, size);
+        gWorld->cleanup.push_back([record] { std::free(record); });
+        for (uint32_t offset : arrays) ownArray(static_cast<uint8_t*>(record) + offset);
+        static_cast<Battler*>(record)->classPointer = &recordClassTag;
+        static_cast<Battler*>(record)->id = static_cast<int32_t>(id);
+        list->records[list->count++] = record;
+    }
+}
+
 void removeRecord(HostList* holder, int32_t id) {
     HostListData* list = holder->list;
     for (int32_t i = 0; i < list->count; ++i) {

@@ -115,6 +115,9 @@ template <class R>
 R* add(HostList* holder, int32_t id) {
     return static_cast<R*>(addRecord(holder, id, sizeof(R)));
 }
+// Adds zeroed records with the ids firstId..lastId, which the list must not
+// hold yet, without looking for existing ones (for games of many records).
+void appendRecords(HostList* holder, int32_t firstId, int32_t lastId, uint32_t size);
 void removeRecord(HostList* holder, int32_t id);
 HostText* text(const std::string& value);  // an engine text owned by the world
 void setText(HostText*& field, const std::string& value);

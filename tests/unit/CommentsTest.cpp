@@ -237,6 +237,50 @@ TEST_F(WorldMapEvents, ZeroCountMovesOnlyEvent223AndAHugeCountEnds) {
     EXPECT_EQ(at(11), (std::array<int32_t, 2>{110, 210}));
 }
 
+// The second row is not walked tile by tile: an event a billion columns along
+// is reached at once with the variables of its column (past the end of the
+// variables here, so it moves to (0, 0)); an event that a step moves further
+// along the row is found again there, as a walk would find it.
+TEST_F(WorldMapEvents, TheSecondRowGoesStraightToTheNextEvent) {
+    standin::addMapEvent(50, 1000000000, 4);
+    // The event of column 4 moves to column 9 of the same row, where the pair
+    // of column 9 (3531 + 2 * 7) sends it on.
+    variableRef(3535) = 9;
+    variableRef(3536) = 4;
+    variableRef(3545) = 70;
+    variableRef(3546) = 80;
+    variableRef(3472) = INT32_MAX;
+    EXPECT_FALSE(comment("move_world_map_events", {}));
+    EXPECT_EQ(at(13), (std::array<int32_t, 2>{70, 80}));
+    EXPECT_EQ(at(50), (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(w().gameSystem->variables.size, 3565);
+    EXPECT_EQ(at(223), (std::array<int32_t, 2>{555, 666}));
+
+    // A count that ends before the far column leaves the event where it is.
+    standin::addMapEvent(51, 1000000000, 4);
+    variableRef(3472) = 1000;
+    EXPECT_FALSE(comment("move_world_map_events", {}));
+    EXPECT_EQ(at(51), (std::array<int32_t, 2>{1000000000, 4}));
+}
+
+// Reads of ids far past an array's end give the default and grow nothing.
+TEST_F(Comments, ReadsOfHugeIdsGrowNoArray) {
+    const int32_t conditions = standin::heroRecord(2)->battler.conditions.size;
+    const int32_t variables = w().gameSystem->variables.size;
+    switchRef(50) = 1;
+    EXPECT_FALSE(comment("hero_has_condition", {2, 2147483647.0, 50}));
+    EXPECT_EQ(switchRef(50), 0);
+    EXPECT_FALSE(comment("hero_has_condition", {2, 100000, 50}));
+    EXPECT_EQ(standin::heroRecord(2)->battler.conditions.size, conditions);
+    variableRef(48) = 100000000;  // disable_event reads the event id from variable 48
+    EXPECT_FALSE(comment("disable_event", {48}));
+    EXPECT_FALSE(comment("disable_event", {2147483647.0}));
+    EXPECT_EQ(w().gameSystem->variables.size, variables);
+    // A write to a variable whose growth cannot happen is dropped.
+    EXPECT_FALSE(comment("get_event_id", {1073741825, 4, 6}));
+    EXPECT_EQ(w().gameSystem->variables.size, variables);
+}
+
 TEST_F(Comments, ResetMonsterTrackersTakesTheMonstersHpAgain) {
     monsterInSlot(1)->battler.hp = 44;
     EXPECT_FALSE(comment("reset_monster_battle_trackers", {}));

@@ -1,5 +1,10 @@
 // The engine's array and list rules, game variables and switches, and the
 // party, battler and map queries.
+#include <climits>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "Fixture.h"
 
 using EngineAccess = ModuleTest;
@@ -32,6 +37,70 @@ TEST_F(EngineAccess, BoundedReadNeverGrowsAndBelowBaseNeverReachesTheArray) {
     EXPECT_EQ(conditions.size, 44);
     EXPECT_EQ(conditions.entries, before);
     EXPECT_EQ(arrayEntryFromZero(conditions, -1), 0);
+}
+
+// A growth whose byte count does not fit 32 bits, or that the engine's heap
+// refuses, leaves the array as it was: the write is lost and reads give the
+// default.
+TEST_F(EngineAccess, AGrowthThatCannotHappenLeavesTheArrayAndDropsTheWrite) {
+    using ArrayState = std::pair<int32_t, const void*>;  // size and block
+    auto stateOf = [](const auto& array) { return ArrayState{array.size, array.entries}; };
+    struct GrowthCase {
+        const char* name;
+        uint32_t heapLimit;
+        std::function<void()> write;
+        std::function<ArrayState()> array;
+        std::function<int32_t()> read;
+    };
+    Battler& hero = standin::heroRecord(1)->battler;
+    const std::vector<GrowthCase> cases = {
+        {"4 * (2^30 + 1) bytes wrap to 4 in 32 bits", 256u << 20, [] { variableRef(1073741825) = 5; },
+         [&] { return stateOf(w().gameSystem->variables); }, [] { return variableValue(1073741825); }},
+        {"a switch near 2^31 is more than the heap gives", 256u << 20, [] { switchRef(INT32_MAX) = 1; },
+         [&] { return stateOf(w().gameSystem->switches); }, [] { return int32_t{switchOn(INT32_MAX)}; }},
+        {"a condition id of 2^31 - 1", 256u << 20, [&] { conditionCounter(&hero, INT32_MAX) = 2; },
+         [&] { return stateOf(hero.conditions); }, [&] { return int32_t{arrayPeek(hero.conditions, INT32_MAX)}; }},
+        {"a 0-based index of 2^31 - 1 does not overflow its size", 256u << 20,
+         [] { arrayEntryFromZero(party()->inventoryItemIds, INT32_MAX) = 3; },
+         [&] { return stateOf(w().party->inventoryItemIds); },
+         [] { return int32_t{arrayEntryFromZero(party()->inventoryItemIds, INT32_MAX)}; }},
+        {"the heap refuses 68 bytes", 64, [] { variableRef(17) = 5; },
+         [&] { return stateOf(w().gameSystem->variables); }, [] { return variableValue(17); }},
+    };
+    for (const GrowthCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().heapLimit = c.heapLimit;
+        const ArrayState before = c.array();
+        c.write();
+        EXPECT_EQ(c.array(), before);
+        EXPECT_EQ(c.read(), 0);
+    }
+    // Within the heap's limit of 64 bytes, 16 variables still grow.
+    variableRef(16) = 5;
+    EXPECT_EQ(w().gameSystem->variables.size, 16);
+    EXPECT_EQ(variableValue(16), 5);
+}
+
+// Reads past the end, by every read the module makes, give the default and
+// never grow the array.
+TEST_F(EngineAccess, ReadsNeverGrowAnArray) {
+    variableRef(3) = 9;
+    switchRef(4) = 1;
+    EXPECT_EQ(variableValue(3), 9);
+    EXPECT_EQ(variableValue(100000), 0);
+    EXPECT_TRUE(switchOn(4));
+    EXPECT_FALSE(switchOn(100000));
+    EXPECT_EQ(variableValue(0), 0);
+    EXPECT_FALSE(switchOn(-1));
+    EXPECT_EQ(w().gameSystem->variables.size, 3);
+    EXPECT_EQ(w().gameSystem->switches.size, 4);
+
+    Battler& battler = standin::heroRecord(1)->battler;
+    standin::setArraySize<int16_t>(battler.conditions, 0);
+    EXPECT_FALSE(holdsCondition(&battler, kDeathConditionId));
+    EXPECT_EQ(countDeadPartyMembers(), 0);
+    EXPECT_EQ(countConditionsInPriorityRange(1, INT32_MIN, INT32_MAX), 0);
+    EXPECT_EQ(battler.conditions.size, 0);
 }
 
 TEST_F(EngineAccess, VariablesAndSwitches) {
@@ -100,6 +169,12 @@ TEST_F(EngineAccess, MapLookups) {
     EXPECT_EQ(eventIdAt(4, 5), 4);
     EXPECT_EQ(eventIdAt(2, 2), 2);
     EXPECT_EQ(eventIdAt(9, 9), 0);
+    // Ids far apart are found without a walk over every id between them;
+    // the lowest id on the tile wins.
+    standin::addMapEvent(2000000000, 8, 8);
+    standin::addMapEvent(1500000000, 8, 8);
+    EXPECT_EQ(eventIdAt(8, 8), 1500000000);
+    EXPECT_EQ(eventIdAt(4, 5), 4);
     w().currentMap->events = nullptr;
     EXPECT_EQ(eventIdAt(1, 1), 0);
 }

@@ -166,15 +166,23 @@ TEST_F(FrameLoop, StepVariableTakesEachGrownCount) {
     EXPECT_EQ(variableRef(30), 5);
 }
 
+// No step variable, or one the variables cannot grow to (4 * (2^30 + 1)
+// bytes wrap to 4 in 32 bits): the step is counted and no variable written.
 TEST_F(FrameLoop, StepsWithoutAStepVariableWriteNoVariable) {
-    w().party->stepCount = 1;
-    mod().session.steps.lastStepCount = 0;
-    const int32_t variables = w().gameSystem->variables.size;
-    onFrame(kMapScene);
-    onFrame(kMapScene);
-    EXPECT_EQ(mod().session.steps.lastStepCount, 1);
-    EXPECT_EQ(w().gameSystem->variables.size, variables);
-    EXPECT_EQ(variableRef(1), 0);
+    for (const int32_t stepVariable : {0, 1073741825}) {
+        SCOPED_TRACE(stepVariable);
+        TearDown();
+        SetUp();
+        mod().config.stepVariable = stepVariable;
+        w().party->stepCount = 1;
+        mod().session.steps.lastStepCount = 0;
+        const int32_t variables = w().gameSystem->variables.size;
+        onFrame(kMapScene);
+        onFrame(kMapScene);
+        EXPECT_EQ(mod().session.steps.lastStepCount, 1);
+        EXPECT_EQ(w().gameSystem->variables.size, variables);
+        EXPECT_EQ(variableValue(1), 0);
+    }
 }
 
 TEST_F(FrameLoop, StepCountFollowsOnlyInMapFrames) {

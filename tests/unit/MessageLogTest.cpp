@@ -1,5 +1,6 @@
 // The battle message log: its layers, the page of lines, and the window's
 // per-frame draw, hold and fade.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,45 @@ TEST_F(MessageLog, SpeedZeroNeverFades) {
     EXPECT_EQ(layers().textImage->alpha, 255);
     EXPECT_EQ(log().shown, 1);
     EXPECT_EQ(traced("screen ").size(), 120u);
+}
+
+// The configured position is added to in 64 bits; a layer that falls wholly
+// off the 320x240 screen is not drawn (and still fades).
+TEST_F(MessageLog, PositionsOffTheScreenDrawNothing) {
+    struct PositionCase {
+        const char* name;
+        int32_t x, y;
+        // The first window frame's draws (position and size); the first line
+        // after load makes the box 16 rows high.
+        std::vector<std::string> drawn;
+    };
+    const std::vector<PositionCase> cases = {
+        {"on the screen", 10, 20, {" 10 20 320x16", " 12 20 320x240"}},
+        {"x at the largest integer", INT32_MAX, 0, {}},
+        {"the text two pixels past the right edge", 318, 0, {" 318 0 320x16"}},
+        {"both left of the screen", -322, 0, {}},
+        {"the box's 16 rows above the screen, the text's lower rows on it", 0, -16, {" 2 -16 320x240"}},
+        {"y at the smallest integer", 0, INT32_MIN, {}},
+    };
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        mod().config.battleMessageX = c.x;
+        mod().config.battleMessageY = c.y;
+        createBattleMessageImages();
+        battleMessageAddLine("Somewhere");
+        w().trace.clear();
+        updateBattleMessageWindow();
+        std::vector<std::string> drawn;
+        for (const std::string& line : traced("screen ")) {
+            const size_t at = line.find(' ', std::string("screen ").size());
+            drawn.push_back(line.substr(at, line.find(" alpha") - at));
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        for (int frame = 0; frame < 10; ++frame) updateBattleMessageWindow();
+        EXPECT_EQ(log().shown, 0);
+    }
 }
 
 TEST_F(MessageLog, FifteenLinesFitOnAPageAndTheSixteenthStartsANewOne) {

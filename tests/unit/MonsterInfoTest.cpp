@@ -449,6 +449,30 @@ TEST_F(MonsterInfo, BestiaryCommandsOnTheMap) {
     EXPECT_EQ(mapFrameDraws().size(), 3u);
 }
 
+// Every image of the panel masks colour index 0 from the moment it is made:
+// a bestiary opened again while its page is shown draws its new, blank text
+// layer over the map, and that must leave the map visible instead of black.
+TEST_F(MonsterInfo, ANewTextLayerDrawnBeforeItsFirstRenderShowsNothing) {
+    switchRef(kSeenSwitchBase + kMonster) = 1;
+    standin::engineFrame(kMapScene);
+    runFrame(kMapScene);
+    const uint32_t map = standin::canvasColour(300, 230);  // where the box picture leaves index 0
+    ASSERT_NE(map, 0u);
+    comment("bestiary_open");
+    comment("bestiary_display", {kMonster});
+    comment("bestiary_open");
+    ASSERT_EQ(bestiary().bestiaryShown, 1);
+    for (const Image* image : {bestiary().bestiaryBoxImage, bestiary().bestiaryMonsterImage,
+                               bestiary().bestiaryTextImage, scan().scanBoxImage, scan().scanMonsterImage,
+                               scan().scanTextImage})
+        EXPECT_EQ(image->useMask, 1) << name(image);
+    w().trace.clear();
+    standin::engineFrame(kMapScene);
+    runFrame(kMapScene);
+    EXPECT_EQ(traced("screen " + name(bestiary().bestiaryTextImage)).size(), 1u);
+    EXPECT_EQ(standin::canvasColour(300, 230), map);
+}
+
 TEST_F(MonsterInfo, BestiaryDisplayWithoutOpenMakesTheImages) {
     EXPECT_FALSE(comment("bestiary_display", {2}));
     ASSERT_NE(bestiary().bestiaryBoxImage, nullptr);

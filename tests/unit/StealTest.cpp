@@ -285,14 +285,75 @@ TEST_F(Steal, GearAddsItsRateForTheKindOfRow) {
     EXPECT_EQ(traced("items "), std::vector<std::string>{});
 }
 
-TEST_F(Steal, NoReplacementItemWhenNoItemHasAPrice) {
+// No replacement is drawn when no item the draw can reach has a price: none
+// at all, or, with more items than rand() % count + 1 reaches (32768), only
+// items above it.
+TEST_F(Steal, NoReplacementItemWhenNoItemTheDrawReachesHasAPrice) {
+    struct PriceCase {
+        const char* name;
+        int32_t items;               // the item database grows to this count
+        std::vector<int32_t> priced;  // every other item has price 0
+        int32_t drawn;                // randomItemId with the draws 0, 1, 2, ...
+    };
+    const std::vector<PriceCase> cases = {
+        {"no item has a price", 876, {}, 0},
+        {"only items above 32768 have a price", 40000, {32769, 40000}, 0},
+        {"item 32768 is the last one the draw reaches", 40000, {32768, 40000}, 32768},
+    };
+    for (const PriceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        standin::appendRecords(w().itemDatabase, itemCount() + 1, c.items, sizeof(ItemRecord));
+        for (int32_t id = 1; id <= itemCount(); ++id) itemRecord(id)->price = 0;
+        for (int32_t id : c.priced) itemRecord(id)->price = 10;
+        standin::resetRand();
+        standin::scriptRand({0, 1, 32767});
+        EXPECT_EQ(randomItemId(), c.drawn);
+        EXPECT_EQ(standin::randDraws(), c.drawn == 0 ? 0u : 3u);
+    }
+    // The steal then keeps the row's item.
+    TearDown();
+    SetUp();
     for (int32_t id = 1; id <= itemCount(); ++id) itemRecord(id)->price = 0;
-    EXPECT_EQ(randomItemId(), 0);
     setRows({{kCommon, 5, 2}});
     setRates(kStealAttribute, {100, 0, 0, 0, -1});
     attempt({0, 99});
     EXPECT_EQ(standin::randDraws(), 2u);
     EXPECT_EQ(logLines().back(), "Hero 1 stole Item 5 (2).");
+}
+
+// The pick draws rand() % length: with more than 32768 rows, one that suits
+// the rates beyond position 32767 cannot be picked, and the attempt ends as
+// when no row fits instead of drawing for ever.
+TEST_F(Steal, ARowTheDrawCannotReachIsNeverWaitedFor) {
+    // 32769 rare rows of item 9; the row at a position below holds item 5 and
+    // is the only common one.
+    auto withCommonRowAt = [&](int32_t position) {
+        MonsterTemplate* monster = monsterTemplate(kMonsterTemplate);
+        standin::appendRecords(monster->actions, 1, 32769, sizeof(MonsterAction));
+        for (int32_t i = 0; i < 32769; ++i) {
+            auto* row = static_cast<MonsterAction*>(monster->actions->list->records[i]);
+            row->switchOnFlag = 1;
+            row->switchOnId = i == position ? kCommon : kRare;
+            row->skillId = i == position ? 5 : 9;
+            row->rating = 1;
+        }
+        standin::setMonsters({kMonsterTemplate, 1});
+        resetMonsterBattleTrackers();
+        setRates(kStealAttribute, {100});
+    };
+    withCommonRowAt(32768);
+    attempt({});
+    EXPECT_EQ(standin::randDraws(), 0u);
+    EXPECT_EQ(logLines().back(), "Monster 3 has no more common items to steal!");
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{kFailureSound});
+    // At position 32767 the largest draw reaches it.
+    TearDown();
+    SetUp();
+    withCommonRowAt(32767);
+    attempt({32767, 0});
+    EXPECT_EQ(logLines().back(), "Hero 1 stole Item 5 (1).");
 }
 
 TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
