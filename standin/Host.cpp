@@ -112,7 +112,9 @@ const MonsterTemplate* templateOf(const Battler* battler) {
 const HeroTemplate* heroTemplateOf(const Battler* battler) {
     return static_cast<const HeroTemplate*>(recordById(world().actorDatabase, battler->id));
 }
-// Stat k (0 max HP .. 5 agility) of a hero from its class curve, modifier and equipment.
+// Stat k (0 max HP .. 5 agility) of a hero from its class curve, modifier and
+// equipment, summed in 64 bits and clamped to the engine's limits, so that no
+// modifier or bonus overflows the sum.
 int32_t heroStat(const Battler* battler, int k) {
     const auto* hero = reinterpret_cast<const Hero*>(battler);
     const HeroTemplate* templ = heroTemplateOf(battler);
@@ -120,7 +122,7 @@ int32_t heroStat(const Battler* battler, int k) {
     if (classId == -1 && templ != nullptr) classId = templ->defaultClassId;
     const auto* klass = static_cast<const ClassRecord*>(recordById(world().classDatabase, classId));
     const int32_t level = std::clamp(hero->level, 1, 99);
-    int32_t value = klass != nullptr ? klass->statCurveWords[0x63 * k + level - 1] : 0;
+    int64_t value = klass != nullptr ? klass->statCurveWords[0x63 * k + level - 1] : 0;
     if (k == 0 && templ != nullptr) value = templ->baseMaxHp[level];
     const int32_t mods[6] = {hero->maxHpMod, hero->maxMpMod, hero->attackMod, hero->defenseMod,
                              hero->intelligenceMod, hero->agilityMod};
@@ -134,7 +136,7 @@ int32_t heroStat(const Battler* battler, int k) {
             value += bonus[k - 2];
         }
     }
-    return std::clamp(value, k == 0 ? 1 : 0, k == 0 ? 9999 : 999);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, k == 0 ? 1 : 0, k == 0 ? 9999 : 999));
 }
 int32_t monsterStat(const Battler* battler, int k) {
     const MonsterTemplate* templ = templateOf(battler);

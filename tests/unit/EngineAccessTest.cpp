@@ -219,6 +219,9 @@ TEST_F(EngineAccess, PercentsAndClamps) {
     hero->battler.hp = 500;
     clampHeroHp(1);
     EXPECT_EQ(hero->battler.hp, 120);
+    hero->maxHpMod = INT32_MAX;  // the engine's limit, whatever the modifier
+    EXPECT_EQ(battlerMaxHp(&hero->battler), 9999);
+    hero->maxHpMod = 0;
     hero->maxMpMod = -1000;  // max MP clamps to 0: no division
     EXPECT_EQ(actorMpPercent(1), 0);
     hero->battler.mp = 30;

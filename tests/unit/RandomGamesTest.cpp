@@ -1,0 +1,430 @@
+// Random games: configurations, game data, event comments and battles drawn
+// from a fixed seed and played through the loader's callbacks on the
+// stand-in engine. Every value of the configuration, the data and the
+// comments may be anything; the module must never fault the engine (an index
+// below an array's base, a block copy outside an image), throw, trip a
+// sanitizer or wait for ever. A failing game names its number and its step.
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Fixture.h"
+
+namespace {
+
+constexpr uint64_t kSeed = 0x5645534b41520012ull;
+constexpr int kGames = 40;
+constexpr int kStepsPerGame = 90;
+// A step that takes longer than this is taken as a loop that never ends.
+constexpr auto kStuckAfter = std::chrono::seconds(60);
+
+// splitmix64: the same sequence on every machine.
+class Draw {
+public:
+    explicit Draw(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    int32_t below(int32_t n) { return n > 0 ? static_cast<int32_t>(next() % static_cast<uint64_t>(n)) : 0; }
+    int32_t between(int32_t low, int32_t high) { return low + below(high - low + 1); }
+    bool percent(int32_t chance) { return below(100) < chance; }
+    template <class T>
+    const T& pick(const std::vector<T>& values) {
+        return values[static_cast<size_t>(below(static_cast<int32_t>(values.size())))];
+    }
+
+    // Any 32-bit value, weighted towards the ones that break arithmetic and
+    // towards small ids and the fixed game numbers.
+    int32_t integer() {
+        static const std::vector<int32_t> edges = {0,          1,           -1,         2,         7,
+                                                   100,        255,         256,        1000,      32767,
+                                                   32768,      65535,       100000,     -100000,   1 << 30,
+                                                   1073741825, INT32_MAX,   INT32_MAX - 1, INT32_MIN, INT32_MIN + 1};
+        switch (below(10)) {
+            case 0:
+            case 1: return pick(edges);
+            case 2:
+            case 3: return between(0, 50);
+            case 4: return between(-300, 300);
+            case 5: return between(0, 6000);
+            case 6: return between(4030, 4050);
+            case 7: return between(5190, 5300);
+            case 8: return static_cast<int32_t>(static_cast<uint32_t>(next()));
+            default: return between(0, 120);
+        }
+    }
+    // Game switch ids that the configured row markers and the rows share.
+    int32_t switchId() { return percent(85) ? between(0, 12) : integer(); }
+    int32_t conditionId() { return percent(80) ? between(0, 45) : integer(); }
+    int32_t attributeId() { return percent(80) ? between(0, 120) : integer(); }
+    int32_t slot() { return percent(85) ? between(-1, 8) : integer(); }
+    double number() {
+        static const std::vector<double> edges = {
+            0.0,  2.9,    -1.5,   1e12, -1e12, std::numeric_limits<double>::quiet_NaN(),
+            1e300, -1e300, INFINITY, 2147483647.5, -2147483648.5, 5214.0};
+        return percent(25) ? pick(edges) : static_cast<double>(integer());
+    }
+    // A name or a comment's text: mostly one of the module's tags, which
+    // switch its features on.
+    std::string text() {
+        static const std::vector<std::string> texts = {"", "Name", "$S", "!!", "!7", "!0!", "!-3!", "x!19!y",
+                                                       "!4!!7!", "@", "Steal !7!", "Scan !4!"};
+        const int32_t kind = below(100);
+        if (kind < 35) return percent(50) ? "Steal !7!" : "Scan !4!";
+        if (kind < 50) return "@";
+        if (kind < 75) return "!" + std::to_string(between(1, 31)) + "!";
+        return pick(texts);
+    }
+
+private:
+    uint64_t state_;
+};
+
+const char* const kCommands[] = {
+    "veskar_get_enemy_last_hp", "veskar_get_enemy_last_hp_all", "veskar_get_enemy_hp_damage",
+    "veskar_get_enemy_hp_damage_all", "monster_action_message", "monster_effect_message", "bestiary_open",
+    "bestiary_display", "bestiary_close", "hide_monster", "reset_hero_battle_trackers",
+    "reset_monster_battle_trackers", "restore_hero_max_diffs", "ves_kar_get_hero_hp", "monster_nova",
+    "monster_kamikaze", "monster_condemned", "monster_hex_damage", "monsters_heal", "set_anim2", "set_float",
+    "hero_has_condition", "get_event_id", "disable_event", "death_sentence_trigger", "death_sentence",
+    "move_event", "move_world_map_events", "erase_hero_info", "draw_hero_info", "not_a_command"};
+
+// What the watchdog reports when a step does not end.
+std::atomic<uint64_t> gProgress{0};
+std::string gStepName;
+
+class RandomGames : public ModuleTest {
+protected:
+    std::string gameFolder() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-random-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        writePicture("Picture/Black.png", 320, 240);
+        writePicture("Picture/BA_Unknown.png", 24, 24);
+        writePicture("Monster/Slime.png", 48, 40);
+        writePicture("Monster/Huge.png", 700, 500);
+        return folder_;
+    }
+    void TearDown() override {
+        ModuleTest::TearDown();
+        if (folder_ != ".") std::filesystem::remove_all(folder_);
+    }
+    void writePicture(const std::string& file, int width, int height) {
+        std::filesystem::create_directories(std::filesystem::path(folder_ + "/" + file).parent_path());
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 3);
+        std::vector<uint32_t> palette(256, 0x405060);
+        ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
+    }
+
+    void randomConfiguration(Draw& d) {
+        Configuration& config = mod().config;
+        for (const ConfigKey& key : kConfigurationKeys) {
+            const std::string name(key.name);
+            auto ends = [&](const char* suffix) {
+                const std::string s(suffix);
+                return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+            };
+            std::visit(
+                [&](auto member) {
+                    using T = std::decay_t<decltype(config.*member)>;
+                    T& value = config.*member;
+                    if constexpr (std::is_same_v<T, int32_t>) {
+                        if (ends("Switch"))
+                            value = d.switchId();
+                        else if (ends("ConditionId"))
+                            value = d.conditionId();
+                        else if (ends("AttributeId") || ends("Attribute"))
+                            value = d.attributeId();
+                        else
+                            value = d.integer();
+                    } else if constexpr (std::is_same_v<T, uint8_t>) {
+                        value = d.percent(60) ? 1 : 0;
+                    } else if constexpr (std::is_same_v<T, float>) {
+                        value = static_cast<float>(d.integer());
+                    } else if constexpr (std::is_same_v<T, std::string>) {
+                        value = d.text();
+                    } else {
+                        value.clear();
+                        for (int i = d.below(5); i > 0; --i) value.push_back(d.percent(70) ? d.between(0, 60) : d.integer());
+                    }
+                },
+                key.member);
+        }
+    }
+
+    static void holdSome(Draw& d, DArray<uint8_t>& set, int32_t largest) {
+        for (int i = d.below(4); i > 0; --i) {
+            const int32_t id = d.percent(60) ? d.between(1, 30) : d.percent(95) ? d.between(1, largest) : d.between(1, 3000);
+            if (set.size < id) standin::setArraySize<uint8_t>(set, id, 0);
+            set.entries[id - 1] = static_cast<uint8_t>(d.percent(90) ? 1 : d.below(256));
+        }
+    }
+
+    void randomGame(Draw& d) {
+        for (int i = d.below(40); i > 0; --i) {
+            AttributeRecord* attribute = attributeRecord(d.percent(60) ? d.between(1, 30) : d.between(1, 119));
+            standin::setText(attribute->name, d.text());
+            for (int32_t& rate : attribute->rates) rate = d.percent(50) ? d.between(-50, 150) : d.integer();
+        }
+        for (int i = d.below(10); i > 0; --i) {
+            ConditionRecord* condition = conditionRecord(d.between(1, 44));
+            standin::setText(condition->name, d.text());
+            condition->restriction = static_cast<uint8_t>(d.below(3));
+            for (int32_t& rate : condition->rates) rate = d.integer();
+        }
+        // Attributes 1 to 4 steal or scan, and most skills that the game
+        // changes hold one of them.
+        for (int32_t id = 1; id <= 4; ++id) {
+            AttributeRecord* attribute = attributeRecord(id);
+            standin::setText(attribute->name, id % 2 == 1 ? "Steal !7!" : "Scan !4!");
+            for (int32_t& rate : attribute->rates) rate = d.percent(70) ? d.between(-20, 120) : d.integer();
+        }
+        skills_.clear();
+        for (int i = d.below(12); i > 0; --i) {
+            skills_.push_back(d.between(1, 175));
+            SkillRecord* skill = skillRecord(skills_.back());
+            if (d.percent(70)) {
+                const int32_t id = d.between(1, 4);
+                if (skill->attributeSet.size < id) standin::setArraySize<uint8_t>(skill->attributeSet, id, 0);
+                skill->attributeSet.entries[id - 1] = 1;
+            }
+            holdSome(d, skill->attributeSet, 125);
+            holdSome(d, skill->conditionSet, 46);
+            skill->mpCost = d.integer();
+            skill->power = d.integer();
+            skill->scope = d.between(-1, 5);
+        }
+        if (d.percent(10))
+            for (int32_t id = 1; id <= itemCount(); ++id) itemRecord(id)->price = 0;
+        for (int i = d.below(12); i > 0; --i) {
+            ItemRecord* item = itemRecord(d.between(1, 876));
+            item->price = d.integer();
+            item->type = d.between(0, 10);
+            holdSome(d, item->attributeSet, 125);
+            for (int32_t& value : item->recovery) value = d.integer();
+        }
+        for (int32_t id = 1; id <= 10; ++id) {
+            MonsterTemplate* monster = monsterTemplate(id);
+            if (d.percent(40)) standin::setText(monster->pictureFile, d.percent(20) ? "Huge" : d.text());
+            if (d.percent(30)) {
+                monster->maxHp = d.integer();
+                monster->maxMp = d.integer();
+                monster->goldReward = d.integer();
+                monster->expReward = d.integer();
+                monster->dropItemId = d.integer();
+                monster->dropPercent = d.integer();
+                monster->criticalsEnabled = static_cast<uint8_t>(d.below(2));
+                monster->criticalChance = d.integer();
+            }
+            for (int i = d.below(6); i > 0; --i)
+                monster->attributeRanks.entries[d.below(monster->attributeRanks.size)] = static_cast<uint8_t>(d.below(6));
+            for (int i = d.below(8); i > 0; --i) {
+                MonsterAction* row = standin::addMonsterAction(monster);
+                row->switchOnFlag = static_cast<uint8_t>(d.percent(85) ? 1 : 0);
+                row->switchOnId = d.switchId();
+                row->switchOffId = d.switchId();
+                row->skillId = d.percent(50) ? d.between(-5, 900) : d.integer();
+                row->rating = d.integer();
+                row->kind = static_cast<uint8_t>(d.below(5));
+                row->basicId = static_cast<uint8_t>(d.below(9));
+            }
+        }
+        std::vector<int32_t> members;
+        for (int slot = 0; slot < 4; ++slot) members.push_back(d.percent(75) ? d.between(1, 13) : 0);
+        standin::setParty(members);
+        for (int32_t id = 1; id <= 12; ++id) {
+            if (!d.percent(40)) continue;
+            Hero* hero = standin::heroRecord(id);
+            hero->battler.hp = d.integer();
+            hero->battler.mp = d.integer();
+            hero->level = d.integer();
+            for (int16_t& item : hero->equipment) item = static_cast<int16_t>(d.percent(70) ? d.between(0, 900) : d.integer());
+            for (int i = d.below(3); i > 0; --i)
+                hero->battler.conditions.entries[d.below(44)] = static_cast<int16_t>(d.between(-2, 3));
+        }
+        std::vector<int32_t> monsters;
+        for (int i = d.below(10); i > 0; --i) monsters.push_back(d.percent(95) ? d.between(1, 10) : d.between(11, 20));
+        standin::setMonsters(monsters);
+        auto* group = static_cast<MonsterGroup*>(recordById(w().monsterGroupDatabase, 1));
+        for (int32_t id = 1, count = d.below(11); id <= count; ++id) standin::addRecord(group->members, id, 0x10);
+        for (int32_t slot = 0; slot < monsterPartyCount() && slot < kMonsterSlots; ++slot) {
+            Battler& b = monsterInSlot(slot)->battler;
+            if (d.percent(30)) b.hp = d.integer();
+            if (d.percent(20)) b.conditions.entries[d.below(44)] = static_cast<int16_t>(d.between(-2, 3));
+        }
+        for (int i = d.below(16); i > 0; --i) {
+            const int32_t id = d.percent(90) ? d.between(1, 40) : d.percent(50) ? 223 : d.between(1, INT32_MAX);
+            const int32_t x = d.percent(85) ? d.between(0, 14) : d.integer();
+            const int32_t y = d.percent(85) ? d.between(3, 6) : d.integer();
+            standin::addMapEvent(id, x, y);
+        }
+        for (int i = d.below(30); i > 0; --i) {
+            const int32_t id = d.percent(40) ? d.between(3472, 3565) : d.percent(50) ? d.between(4036, 4045) : d.between(1, 6000);
+            variableRef(id) = d.integer();
+        }
+        for (int i = d.below(20); i > 0; --i) switchRef(d.between(1, 5400)) = 1;
+        w().battleScene->phase = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3});
+        w().party->stepCount = d.between(0, 5);
+    }
+
+    void check(const char* what) {
+        ASSERT_TRUE(w().faults.empty()) << what << ": " << w().faults.front();
+    }
+
+    void battleFrame(Draw& d) {
+        standin::engineFrame(kBattleScene);
+        onFrame(kBattleScene);
+        for (int slot = 0; slot < 4; ++slot)
+            if (Hero* hero = partyMember(slot)) onBattlerDrawn(&hero->battler, false, hero->battler.id);
+        for (int slot = 0; slot < monsterPartyCount() && slot < 8; ++slot)
+            if (Monster* monster = monsterInSlot(slot); monster != nullptr && monster->battler.visible)
+                onBattlerDrawn(&monster->battler, true, slot + 1);
+        onBattleStatusWindowDrawn(d.integer(), d.between(-1, 7), d.percent(50), d.percent(50), d.percent(80));
+    }
+
+    void action(Draw& d) {
+        Battler* battler = nullptr;
+        if (d.percent(55)) {
+            if (Hero* hero = partyMember(d.below(4))) battler = &hero->battler;
+        } else if (Monster* monster = monsterInSlot(d.below(9))) {
+            battler = &monster->battler;
+        }
+        if (battler == nullptr) return;
+        BattleAction& a = *battler->action;
+        a.kind = static_cast<uint8_t>(d.percent(90) ? d.below(4) : d.below(256));
+        a.basicId = static_cast<uint8_t>(d.percent(90) ? d.below(8) : d.below(256));
+        // Mostly a skill whose sets the game above filled, so that its tags act.
+        a.skillId = !skills_.empty() && d.percent(70) ? d.pick(skills_) : d.percent(80) ? d.between(1, 175) : d.integer();
+        a.itemId = d.percent(80) ? d.between(1, 876) : d.integer();
+        a.transformId = d.integer();
+        // Mostly aimed at a monster of the battle.
+        a.targetType = static_cast<uint8_t>(d.percent(60) ? d.between(3, 4) : d.percent(90) ? d.below(5) : d.below(256));
+        a.targetIndex = d.percent(70) ? d.below(std::max(monsterPartyCount(), 1)) : d.slot();
+        battler->busy = d.below(2);
+        onDoBattlerAction(battler, d.percent(70));
+        check("onDoBattlerAction");
+        if (d.percent(50)) {
+            if (Monster* target = monsterInSlot(d.below(8))) target->battler.hp = d.percent(50) ? 0 : d.integer();
+        }
+        onBattlerActionDone(battler, d.percent(80));
+    }
+
+    void comment(Draw& d) {
+        const char* name = kCommands[d.below(static_cast<int32_t>(std::size(kCommands)))];
+        std::vector<std::string> texts;
+        std::vector<CommentParameter> parameters;
+        const int count = d.below(5);
+        for (int i = 0; i < count; ++i) texts.push_back(d.text());
+        for (int i = 0; i < count; ++i) parameters.push_back({d.number(), texts[i].c_str()});
+        gStepName = std::string("comment ") + name;
+        for (const CommentParameter& p : parameters) gStepName += " " + std::to_string(p.number);
+        const ParsedComment parsed{name, count, parameters.empty() ? nullptr : parameters.data()};
+        onComment("", &parsed);
+    }
+
+    void change(Draw& d) {
+        switch (d.below(7)) {
+            case 0:
+                if (Monster* monster = monsterInSlot(d.below(8))) monster->battler.busy = d.below(2);
+                break;
+            case 1: w().battleScene->phase = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3}); break;
+            case 2: variableRef(d.percent(50) ? 3472 : d.between(4036, 4045)) = d.integer(); break;
+            case 3: w().inputState->shiftHeld = static_cast<uint8_t>(d.below(2)); break;
+            case 4: standin::holdLogicalKey(d.below(11), d.percent(50)); break;
+            case 5: w().party->stepCount += d.below(3); break;
+            default:
+                if (Hero* hero = partyMember(d.below(4))) hero->battler.hp = d.integer();
+                break;
+        }
+    }
+
+    void playGame(int game, Draw& d) {
+        char module[] = "Veskar";
+        onStartup(module);
+        randomConfiguration(d);
+        randomGame(d);
+        onInitFinished();
+        check("onInitFinished");
+        for (int step = 0; step < kStepsPerGame; ++step) {
+            gStepName = "game " + std::to_string(game) + " step " + std::to_string(step);
+            ++gProgress;
+            const int32_t kind = d.below(100);
+            if (kind < 35) {
+                battleFrame(d);
+            } else if (kind < 45) {
+                const int32_t scene = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3, 4, -1});
+                standin::engineFrame(scene);
+                onFrame(scene);
+            } else if (kind < 65) {
+                action(d);
+            } else if (kind < 85) {
+                comment(d);
+            } else if (kind < 96) {
+                change(d);
+            } else if (kind < 98) {
+                onInitTitleScreen();
+            } else {
+                onExit();
+                onInitFinished();
+            }
+            check(gStepName.c_str());
+            if (HasFatalFailure()) return;
+        }
+        onExit();
+        check("onExit");
+    }
+
+    std::string folder_ = ".";
+    std::vector<int32_t> skills_;
+};
+
+}  // namespace
+
+TEST_F(RandomGames, NoGameFaultsTheEngineOrHangs) {
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        uint64_t seen = gProgress;
+        auto since = std::chrono::steady_clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (gProgress != seen) {
+                seen = gProgress;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since > kStuckAfter) {
+                std::fprintf(stderr, "random games: stuck in %s\n", gStepName.c_str());
+                std::_Exit(1);
+            }
+        }
+    });
+    // VESKAR_RANDOM_SEED and VESKAR_RANDOM_GAMES explore further by hand;
+    // CI plays the fixed seed.
+    const char* seedText = std::getenv("VESKAR_RANDOM_SEED");
+    const char* gamesText = std::getenv("VESKAR_RANDOM_GAMES");
+    Draw seeds(seedText != nullptr ? std::strtoull(seedText, nullptr, 0) : kSeed);
+    const int games = gamesText != nullptr ? std::atoi(gamesText) : kGames;
+    for (int game = 0; game < games && !HasFatalFailure(); ++game) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        Draw d(seeds.next());
+        TearDown();
+        SetUp();
+        try {
+            playGame(game, d);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << gStepName << ": " << e.what();
+        }
+    }
+    done = true;
+    watchdog.join();
+}
