@@ -113,7 +113,7 @@ void clampHeroGauge(Hero& member) {
 void expireQuickTurns() {
     const Configuration& c = cfg();
     if (c.quickConditionId < 1) return;
-    const int32_t limit = c.quickLimitVariable >= 1 ? variableRef(c.quickLimitVariable) : 0;
+    const int32_t limit = c.quickLimitVariable >= 1 ? variableValue(c.quickLimitVariable) : 0;
     for (int32_t heroId = 1; heroId <= kHeroIds; ++heroId) {
         int32_t& turns = state().actorQuickTurns[heroId - 1];
         if (turns < limit) continue;

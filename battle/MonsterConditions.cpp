@@ -17,7 +17,7 @@ constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
 int32_t& trackedCap(int32_t slot) { return mod().battle.monsterConditions.monsterTrackedMaxHp[slot]; }
 
 // An HP scaled per mille by variable 4036.
-int64_t scaled(int64_t hp) { return hp * variableRef(kMonsterHpScaleVariable) / 1000; }
+int64_t scaled(int64_t hp) { return hp * variableValue(kMonsterHpScaleVariable) / 1000; }
 
 // The part of an HP left after the wound's loss.
 int64_t afterWound(int64_t hp) { return (100 - int64_t{cfg().woundedPercentLoss}) * hp / 100; }

@@ -30,7 +30,7 @@ void scalePrices(int32_t factorVariable, bool refreshBuyList) {
     if (state.shopPricesScaled) return;
     // A factor variable of exactly 1000 leaves the prices alone and is asked
     // again next frame; without a variable the factor is 0.
-    const int32_t factor = factorVariable >= 1 ? variableRef(factorVariable) : 0;
+    const int32_t factor = factorVariable >= 1 ? variableValue(factorVariable) : 0;
     if (factorVariable >= 1 && factor == kUnchanged) return;
     const std::vector<int32_t>& saved = mod().session.prices.savedItemPrices;
     const int32_t count = pricedItemCount();

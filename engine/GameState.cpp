@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -106,8 +107,10 @@ int32_t countConditionsInPriorityRange(int32_t heroId, int32_t low, int32_t high
 }
 
 namespace {
-// value * 100 / maximum, or 0 when the maximum is 0 or below.
-int32_t percentOf(int32_t value, int32_t maximum) { return maximum > 0 ? value * 100 / maximum : 0; }
+// value * 100 / maximum in 64 bits, saturated; 0 when the maximum is 0 or below.
+int32_t percentOf(int32_t value, int32_t maximum) {
+    return maximum > 0 ? saturated(int64_t{value} * 100 / maximum) : 0;
+}
 
 bool canAct(const Battler& battler) {
     for (int32_t k = 1; k <= battler.conditions.size; ++k) {

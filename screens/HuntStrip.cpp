@@ -14,7 +14,7 @@ constexpr int32_t kBackgroundWidth = 205, kTextWidth = 320, kStripHeight = 14;
 
 bool stripShown() {
     const Configuration& c = cfg();
-    return variableRef(c.huntInfoDisplayVariable) == 1 && !switchOn(c.menuRunningSwitch) &&
+    return variableValue(c.huntInfoDisplayVariable) == 1 && !switchOn(c.menuRunningSwitch) &&
            !switchOn(c.menuLauncherSwitch) && !switchOn(c.miniMapDisabledSwitch);
 }
 
@@ -27,7 +27,7 @@ void buildHuntInfo() {
 
     // The engine's alpha is a byte: the variable is held to 0..255.
     strip.huntBackgroundImage = makePictureImage(kBackgroundWidth, kStripHeight,
-                                                 std::clamp(variableRef(c.miniMapAlphaVariable), 0, 255),
+                                                 std::clamp(variableValue(c.miniMapAlphaVariable), 0, 255),
                                                  "Picture/Black.png");
 
     strip.huntTextImage = makeMaskedImage(kTextWidth, kStripHeight, 255);
@@ -35,9 +35,9 @@ void buildHuntInfo() {
         useSystemPalette(text);
         clearImage(text);
         drawText(text, 0, 0,
-                 "Prey: " + std::to_string(variableRef(c.huntPreyCountVariable)) + ", Predators: " +
-                     std::to_string(variableRef(c.huntPredatorCountVariable)) + ", Items: " +
-                     std::to_string(variableRef(c.huntItemCountVariable)),
+                 "Prey: " + std::to_string(variableValue(c.huntPreyCountVariable)) + ", Predators: " +
+                     std::to_string(variableValue(c.huntPredatorCountVariable)) + ", Items: " +
+                     std::to_string(variableValue(c.huntItemCountVariable)),
                  0);
     }
 }

@@ -221,7 +221,10 @@ TEST_F(EngineAccess, PercentsAndClamps) {
     EXPECT_EQ(hero->battler.hp, 120);
     hero->maxHpMod = INT32_MAX;  // the engine's limit, whatever the modifier
     EXPECT_EQ(battlerMaxHp(&hero->battler), 9999);
+    hero->battler.hp = INT32_MAX;  // HP * 100 does not overflow
+    EXPECT_EQ(actorHpPercent(1), 21476984);
     hero->maxHpMod = 0;
+    hero->battler.hp = 120;
     hero->maxMpMod = -1000;  // max MP clamps to 0: no division
     EXPECT_EQ(actorMpPercent(1), 0);
     hero->battler.mp = 30;
