@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
@@ -128,40 +129,39 @@ protected:
         ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
     }
 
-    void randomConfiguration(Draw& d) {
-        Configuration& config = mod().config;
+    // The module's section of "DynRPG.ini": most keys with a value of their
+    // kind (ids where the name says so), some left out, some in forms that
+    // only the reading rules make a number of.
+    void writeRandomConfiguration(Draw& d) {
+        static const std::vector<std::string> oddForms = {"", " 12", "+7", "-", "12abc", "99999999999",
+                                                         "-99999999999", "0x10", "1,2", "\t3"};
+        std::string ini = "[Veskar]\n";
         for (const ConfigKey& key : kConfigurationKeys) {
+            if (d.percent(10)) continue;
             const std::string name(key.name);
-            auto ends = [&](const char* suffix) {
-                const std::string s(suffix);
-                return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+            auto ends = [&](const std::string& suffix) {
+                return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
             };
-            std::visit(
-                [&](auto member) {
-                    using T = std::decay_t<decltype(config.*member)>;
-                    T& value = config.*member;
-                    if constexpr (std::is_same_v<T, int32_t>) {
-                        if (ends("Switch"))
-                            value = d.switchId();
-                        else if (ends("ConditionId"))
-                            value = d.conditionId();
-                        else if (ends("AttributeId") || ends("Attribute"))
-                            value = d.attributeId();
-                        else
-                            value = d.integer();
-                    } else if constexpr (std::is_same_v<T, uint8_t>) {
-                        value = d.percent(60) ? 1 : 0;
-                    } else if constexpr (std::is_same_v<T, float>) {
-                        value = static_cast<float>(d.integer());
-                    } else if constexpr (std::is_same_v<T, std::string>) {
-                        value = d.text();
-                    } else {
-                        value.clear();
-                        for (int i = d.below(5); i > 0; --i) value.push_back(d.percent(70) ? d.between(0, 60) : d.integer());
-                    }
-                },
-                key.member);
+            std::string value;
+            if (d.percent(5)) {
+                value = d.pick(oddForms);
+            } else if (key.type == ConfigType::Text) {
+                value = d.text();
+            } else if (key.type == ConfigType::List) {
+                for (int i = d.below(5); i >= 0; --i)
+                    value += std::to_string(d.percent(70) ? d.between(0, 60) : d.integer()) + (i > 0 ? "," : "");
+            } else if (key.type == ConfigType::Flag) {
+                value = d.percent(60) ? "1" : "0";
+            } else {
+                const int32_t number = ends("Switch")                                ? d.switchId()
+                                       : ends("ConditionId")                         ? d.conditionId()
+                                       : ends("AttributeId") || ends("Attribute")    ? d.attributeId()
+                                                                                     : d.integer();
+                value = std::to_string(number);
+            }
+            ini += name + "=" + value + "\n";
         }
+        std::ofstream(folder_ + "/DynRPG.ini", std::ios::binary) << ini;
     }
 
     static void holdSome(Draw& d, DArray<uint8_t>& set, int32_t largest) {
@@ -351,9 +351,9 @@ protected:
     }
 
     void playGame(int game, Draw& d) {
+        writeRandomConfiguration(d);
         char module[] = "Veskar";
         onStartup(module);
-        randomConfiguration(d);
         randomGame(d);
         onInitFinished();
         check("onInitFinished");
