@@ -1,5 +1,6 @@
 #include "battle/BattleSetup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,8 @@
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
+#include "battle/SpecialEffects.h"
+#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
@@ -93,6 +96,7 @@ void resetBattleState() {
     mod().battle = BattleState{};
     resetHeroBattleTrackers();
     resetMonsterBattleTrackers();
+    resetSpecialEffectVariables();
     resetLastHeroAction();
     resetQuickTurns();
 }

@@ -1,6 +1,7 @@
 #include "battle/HeroLoop.h"
 
 #include "battle/HeroConditions.h"
+#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -29,5 +30,7 @@ void runHeroLoop() {
             reshapeMaxHp(slot, *member);
             floorMaxHp(*member);
         }
+        if (phase == 1) continue;
+        trackHeroFrame(slot);
     }
 }
