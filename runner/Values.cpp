@@ -807,6 +807,16 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                 [](ModuleState& m) { return listOf(m.carried.heroConditions.knockOut.heroFloating); }));
         e.push_back(integerList("actorQuickTurns",
                                 [](ModuleState& m) { return listOf(m.carried.heroConditions.actorQuickTurns); }));
+        // Battle statistics: a won battle's party totals; the victory step's
+        // once-per-battle flag.
+        e.push_back(integer("tallies.partyTurnsTotal", [](ModuleState& m) { return m.battle.tallies.partyTurnsTotal; }));
+        e.push_back(integer("tallies.partyDamageDealtTotal",
+                            [](ModuleState& m) { return m.battle.tallies.partyDamageDealtTotal; }));
+        e.push_back(integer("tallies.partyHpHealedTotal", [](ModuleState& m) { return m.battle.tallies.partyHpHealedTotal; }));
+        e.push_back(integer("tallies.partyHpDamageTotal", [](ModuleState& m) { return m.battle.tallies.partyHpDamageTotal; }));
+        e.push_back(integer("tallies.partyMpSpentTotal", [](ModuleState& m) { return m.battle.tallies.partyMpSpentTotal; }));
+        e.push_back(integer("tallies.partyDeathsTotal", [](ModuleState& m) { return m.battle.tallies.partyDeathsTotal; }));
+        e.push_back(integer("victoryProcessed", [](ModuleState& m) { return m.battle.victory.victoryProcessed; }));
         e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
         // The battle message log.
         e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.carried.messageLog.lineBottom; }));
