@@ -1,6 +1,7 @@
 #include "battle/HeroLoop.h"
 
 #include "battle/HeroConditions.h"
+#include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
@@ -31,6 +32,12 @@ void runHeroLoop() {
             floorMaxHp(*member);
         }
         if (phase == 1) continue;
-        trackHeroFrame(slot);
+        if (tallyHeroHpLoss(slot))
+            recordHeroHexDamage(slot);
+        else
+            tallyHeroHpGain(slot);
+        rememberHeroHp(slot);
+        tallyHeroMpSpent(slot);
+        markHeroDown(slot);
     }
 }

@@ -92,6 +92,25 @@ void forLivingPartyMembers(Step step) {
     }
 }
 
+// A single target holding hex becomes the hex target: its variable takes the
+// value, and the hex damage starts again from 0.
+void recordHexTarget(const Battler& target, int32_t variableKey, int32_t value) {
+    const Configuration& c = cfg();
+    if (!holdsCondition(&target, c.hexConditionId)) return;
+    variableRef(variableKey) = value;
+    variableRef(c.hexDamageVariable) = 0;
+}
+
+// The first HP the last single target (of that type, in that slot) loses
+// fills the hex damage variable, scaled.
+void recordHexDamage(int32_t damage, uint8_t targetType, int32_t slot) {
+    const ModuleState& m = mod();
+    const Configuration& c = cfg();
+    if (variableRef(c.hexDamageVariable) != 0) return;
+    if (damage > 0 && m.carried.beforeAction.lastTargetType == targetType && m.carried.beforeAction.lastTargetIndex == slot)
+        variableRef(c.hexDamageVariable) = saturated(int64_t{damage} * c.hexPercentDamage / 100);
+}
+
 }  // namespace
 
 void resetSpecialEffectVariables() {
@@ -134,13 +153,10 @@ void heroCondemnStep(const Battler* hero) {
 }
 
 void heroHexStep(const Battler* hero) {
-    const Configuration& c = cfg();
     const BattleAction& a = *hero->action;
     if (a.targetType != kTargetOneMonster) return;
-    const Monster* target = monsterInSlot(a.targetIndex);
-    if (target == nullptr || !holdsCondition(&target->battler, c.hexConditionId)) return;
-    variableRef(c.hexMonsterVariable) = a.targetIndex;
-    variableRef(c.hexDamageVariable) = 0;
+    if (const Monster* target = monsterInSlot(a.targetIndex))
+        recordHexTarget(target->battler, cfg().hexMonsterVariable, a.targetIndex);
 }
 
 void monsterNovaStep(const Battler* monster) {
@@ -155,37 +171,25 @@ void monsterCondemnStep(const Battler* monster) {
 }
 
 void monsterHexStep(const Battler* monster) {
-    const Configuration& c = cfg();
     const BattleAction& a = *monster->action;
     if (a.targetType != kTargetOneHero) return;
-    const Hero* target = partyMember(a.targetIndex);
-    if (target == nullptr || !holdsCondition(&target->battler, c.hexConditionId)) return;
-    variableRef(c.hexHeroVariable) = target->battler.id;
-    variableRef(c.hexDamageVariable) = 0;
+    if (const Hero* target = partyMember(a.targetIndex))
+        recordHexTarget(target->battler, cfg().hexHeroVariable, target->battler.id);
 }
 
 // ---- battle frame -----------------------------------------------------------
 
 void recordMonsterHexDamage(int32_t slot) {
-    const ModuleState& m = mod();
     const Configuration& c = cfg();
     if (slot < 0 || slot >= kMonsterSlots) return;
     if (c.hexMonsterVariable >= 1 && variableRef(c.hexMonsterVariable) < 0) return;
-    if (variableRef(c.hexDamageVariable) != 0) return;
-    const int32_t d = m.battle.trackers.monsterHpDamage[slot];
-    if (d > 0 && m.carried.beforeAction.lastTargetType == kTargetOneMonster && m.carried.beforeAction.lastTargetIndex == slot)
-        variableRef(c.hexDamageVariable) = saturated(int64_t{d} * c.hexPercentDamage / 100);
+    recordHexDamage(mod().battle.trackers.monsterHpDamage[slot], kTargetOneMonster, slot);
 }
 
 void recordHeroHexDamage(int32_t partySlot) {
-    const ModuleState& m = mod();
-    const Configuration& c = cfg();
     if (partySlot < 0 || partySlot >= kPartySlots) return;
-    if (variableRef(c.hexHeroVariable) <= 0) return;
-    if (variableRef(c.hexDamageVariable) != 0) return;
-    const int32_t d = m.battle.trackers.heroFrameDamage[partySlot];
-    if (d > 0 && m.carried.beforeAction.lastTargetType == kTargetOneHero && m.carried.beforeAction.lastTargetIndex == partySlot)
-        variableRef(c.hexDamageVariable) = saturated(int64_t{d} * c.hexPercentDamage / 100);
+    if (variableRef(cfg().hexHeroVariable) <= 0) return;
+    recordHexDamage(mod().battle.trackers.heroFrameDamage[partySlot], kTargetOneHero, partySlot);
 }
 
 // ---- condemn ----------------------------------------------------------------

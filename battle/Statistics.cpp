@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "battle/FrameTrackers.h"
-#include "battle/SpecialEffects.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -55,6 +54,9 @@ int32_t selectedItemCount(const MenuScene& menu) {
     return p->inventoryCounts[line - 1];
 }
 
+// The member of party slot 0..3, or none.
+const Hero* memberInSlot(int32_t slot) { return slot >= 0 && slot < kPartySlots ? partyMember(slot) : nullptr; }
+
 bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }
 bool windowHasEntries(const MenuWindow* window) { return windowActive(window) && window->entryCount > 0; }
 
@@ -93,53 +95,66 @@ void tallyHeroAction(const Battler* hero) {
 
 // ---- battle frame -----------------------------------------------------------
 
-void trackHeroFrame(int32_t slot) {
-    const Hero* member = partyMember(slot);
-    if (member == nullptr || slot < 0 || slot >= kPartySlots) return;
-    const Configuration& c = cfg();
-    BattleTallies& b = tallies();
+bool tallyHeroHpLoss(int32_t slot) {
+    const Hero* member = memberInSlot(slot);
+    if (member == nullptr) return false;
     FrameTrackers& t = trackers();
-    const int32_t id = member->battler.id;
     const int32_t hp = member->battler.hp;
-    const int32_t mp = member->battler.mp;
-
-    // A slot that was empty at the reset is not tracked yet: its member's
-    // values are taken as they are.
+    // A slot that was empty at the reset is not tracked yet: its member's HP
+    // is taken as it is.
     if (t.heroTrackedHp[slot] == -1) t.heroTrackedHp[slot] = hp;
-    if (t.heroTrackedMp[slot] == -1) t.heroTrackedMp[slot] = mp;
+    if (hp >= t.heroTrackedHp[slot]) return false;
+    const int32_t d = differenceOf(t.heroTrackedHp[slot], hp);
+    t.heroFrameDamage[slot] = d;
+    addToActor(tallies().actorHpDamage, member->battler.id, d);
+    addWrapping(heroBlockVariable(cfg().heroTotalHpDamageVariableStart, member->battler.id), d);
+    raiseRecord(variableRef(cfg().heroHighestHpDamageVariableStart), d);
+    return true;
+}
 
-    if (hp < t.heroTrackedHp[slot]) {
-        const int32_t d = differenceOf(t.heroTrackedHp[slot], hp);
-        t.heroFrameDamage[slot] = d;
-        addToActor(b.actorHpDamage, id, d);
-        addWrapping(heroBlockVariable(c.heroTotalHpDamageVariableStart, id), d);
-        raiseRecord(variableRef(c.heroHighestHpDamageVariableStart), d);
-        recordHeroHexDamage(slot);
-    } else if (hp > t.heroTrackedHp[slot]) {
-        const int32_t g = differenceOf(hp, t.heroTrackedHp[slot]);
-        t.heroFrameHeal[slot] = g;
-        addToActor(b.actorHpHealed, id, g);
-        addWrapping(heroBlockVariable(c.heroTotalHpHealVariableStart, id), g);
-        raiseRecord(variableRef(c.heroHighestHealVariable), g);
-    }
-    t.heroTrackedHp[slot] = hp;
+void tallyHeroHpGain(int32_t slot) {
+    const Hero* member = memberInSlot(slot);
+    if (member == nullptr) return;
+    FrameTrackers& t = trackers();
+    const int32_t hp = member->battler.hp;
+    if (t.heroTrackedHp[slot] == -1 || hp <= t.heroTrackedHp[slot]) return;
+    const int32_t g = differenceOf(hp, t.heroTrackedHp[slot]);
+    t.heroFrameHeal[slot] = g;
+    addToActor(tallies().actorHpHealed, member->battler.id, g);
+    addWrapping(heroBlockVariable(cfg().heroTotalHpHealVariableStart, member->battler.id), g);
+    raiseRecord(variableRef(cfg().heroHighestHealVariable), g);
+}
 
-    if (mp < t.heroTrackedMp[slot]) {
+void rememberHeroHp(int32_t slot) {
+    if (const Hero* member = memberInSlot(slot)) trackers().heroTrackedHp[slot] = member->battler.hp;
+}
+
+void tallyHeroMpSpent(int32_t slot) {
+    const Hero* member = memberInSlot(slot);
+    if (member == nullptr) return;
+    FrameTrackers& t = trackers();
+    const int32_t mp = member->battler.mp;
+    if (t.heroTrackedMp[slot] != -1 && mp < t.heroTrackedMp[slot]) {
         const int32_t e = differenceOf(t.heroTrackedMp[slot], mp);
         t.heroFrameMpSpent[slot] = e;
-        addToActor(b.actorMpSpent, id, e);
-        addWrapping(heroBlockVariable(c.heroTotalMpExpendVariableStart, id), e);
+        addToActor(tallies().actorMpSpent, member->battler.id, e);
+        addWrapping(heroBlockVariable(cfg().heroTotalMpExpendVariableStart, member->battler.id), e);
     }
     t.heroTrackedMp[slot] = mp;
+}
 
-    uint8_t& down = t.battlerDownFlags[slot];
-    if (hp > 0) {
+void markHeroDown(int32_t slot) {
+    const Hero* member = memberInSlot(slot);
+    if (member == nullptr) return;
+    uint8_t& down = trackers().battlerDownFlags[slot];
+    if (member->battler.hp > 0) {
         down = 0;
-    } else if (down == 0) {
-        down = 1;
-        addToActor(b.actorDeaths, id, 1);
-        addWrapping(heroBlockVariable(c.heroTotalDeathsVariableStart, id), 1);
+        return;
     }
+    if (down != 0) return;
+    down = 1;
+    addToActor(tallies().actorDeaths, member->battler.id, 1);
+    addWrapping(heroBlockVariable(cfg().heroTotalDeathsVariableStart, member->battler.id), 1);
 }
 
 void tallyDamageDealt(int32_t slot) {

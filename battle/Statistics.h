@@ -58,9 +58,14 @@ void countHeroTurn(const Battler* hero);
 void tallyHeroAction(const Battler* hero);
 
 // ---- battle frame -----------------------------------------------------------
-// Hero loop: HP loss and gain, MP spent, the down flag and death tally of
-// the member in the party slot.
-void trackHeroFrame(int32_t slot);
+// Hero loop, for the member in a party slot, in this order: the HP it lost
+// since the last frame (true when it fell), else the HP it gained; its HP
+// remembered; the MP it spent; its down flag, whose setting counts a death.
+bool tallyHeroHpLoss(int32_t slot);
+void tallyHeroHpGain(int32_t slot);
+void rememberHeroHp(int32_t slot);
+void tallyHeroMpSpent(int32_t slot);
+void markHeroDown(int32_t slot);
 // Monster loop: credit of the slot's HP loss this frame to the last hero
 // whose action targeted monsters.
 void tallyDamageDealt(int32_t slot);

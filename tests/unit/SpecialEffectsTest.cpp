@@ -19,13 +19,6 @@ constexpr int32_t kHexHero = 208, kHexMonster = 209, kHexDamage = 210;
 constexpr int32_t kDeathSentence = 60;
 constexpr int32_t kCondemnAttribute = 80, kCondemnSkill = 12;
 
-bool comment(const char* name, const std::vector<double>& numbers = {}) {
-    std::vector<CommentParameter> parameters;
-    for (double number : numbers) parameters.push_back({number, nullptr});
-    const ParsedComment parsed{name, static_cast<int32_t>(parameters.size()),
-                               parameters.empty() ? nullptr : parameters.data()};
-    return onComment("", &parsed);
-}
 
 class SpecialEffects : public ModuleTest {
 protected:

@@ -336,7 +336,7 @@ TEST_F(Statistics, SumsWrapWithoutOverflow) {
     resetHeroBattleTrackers();
     mod().battle.trackers.heroTrackedHp[0] = std::numeric_limits<int32_t>::max();
     hero(1)->hp = std::numeric_limits<int32_t>::min();
-    trackHeroFrame(0);
+    tallyHeroHpLoss(0);
     EXPECT_EQ(var(kHpDamage), std::numeric_limits<int32_t>::max());
 }
 
