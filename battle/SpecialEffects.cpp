@@ -107,7 +107,8 @@ void recordHexDamage(int32_t damage, uint8_t targetType, int32_t slot) {
     const ModuleState& m = mod();
     const Configuration& c = cfg();
     if (variableRef(c.hexDamageVariable) != 0) return;
-    if (damage > 0 && m.carried.beforeAction.lastTargetType == targetType && m.carried.beforeAction.lastTargetIndex == slot)
+    if (damage > 0 && m.carried.beforeAction.lastTargetType == targetType &&
+        m.carried.beforeAction.lastTargetIndex == slot)
         variableRef(c.hexDamageVariable) = saturated(int64_t{damage} * c.hexPercentDamage / 100);
 }
 
@@ -167,7 +168,8 @@ void monsterNovaStep(const Battler* monster) {
 }
 
 void monsterCondemnStep(const Battler* monster) {
-    if (holdsCondition(monster, cfg().condemnLastConditionId)) variableRef(cfg().condemnMonsterVariable) = monster->id - 1;
+    if (holdsCondition(monster, cfg().condemnLastConditionId))
+        variableRef(cfg().condemnMonsterVariable) = monster->id - 1;
 }
 
 void monsterHexStep(const Battler* monster) {

@@ -68,9 +68,6 @@ int32_t& heroBlockVariable(int32_t start, int32_t heroId) {
     return variableRef(static_cast<int32_t>(id));
 }
 
-// ---- battle start -----------------------------------------------------------
-
-
 // ---- before-action hook -----------------------------------------------------
 
 void countHeroTurn(const Battler* hero) {
@@ -241,7 +238,8 @@ void trackMenuUseStatistics() {
         if (user != nullptr && user->battler.mp < use.userMp) {
             const int32_t b = skills != nullptr ? skills->heroId : 0;
             addWrapping(heroBlockVariable(c.heroTotalSkillsVariableStart, b), 1);
-            addWrapping(heroBlockVariable(c.heroTotalMpExpendVariableStart, b), differenceOf(use.userMp, user->battler.mp));
+            addWrapping(heroBlockVariable(c.heroTotalMpExpendVariableStart, b),
+                        differenceOf(use.userMp, user->battler.mp));
             use.userMp = user->battler.mp;
             trackHealStatistics();
         }

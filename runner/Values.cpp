@@ -809,13 +809,14 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                 [](ModuleState& m) { return listOf(m.carried.heroConditions.actorQuickTurns); }));
         // Battle statistics: a won battle's party totals; the victory step's
         // once-per-battle flag.
-        e.push_back(integer("tallies.partyTurnsTotal", [](ModuleState& m) { return m.battle.tallies.partyTurnsTotal; }));
-        e.push_back(integer("tallies.partyDamageDealtTotal",
-                            [](ModuleState& m) { return m.battle.tallies.partyDamageDealtTotal; }));
-        e.push_back(integer("tallies.partyHpHealedTotal", [](ModuleState& m) { return m.battle.tallies.partyHpHealedTotal; }));
-        e.push_back(integer("tallies.partyHpDamageTotal", [](ModuleState& m) { return m.battle.tallies.partyHpDamageTotal; }));
-        e.push_back(integer("tallies.partyMpSpentTotal", [](ModuleState& m) { return m.battle.tallies.partyMpSpentTotal; }));
-        e.push_back(integer("tallies.partyDeathsTotal", [](ModuleState& m) { return m.battle.tallies.partyDeathsTotal; }));
+        using BT = BattleTallies;
+        const std::pair<const char*, int32_t BT::*> totals[] = {
+            {"partyTurnsTotal", &BT::partyTurnsTotal},       {"partyDamageDealtTotal", &BT::partyDamageDealtTotal},
+            {"partyHpHealedTotal", &BT::partyHpHealedTotal}, {"partyHpDamageTotal", &BT::partyHpDamageTotal},
+            {"partyMpSpentTotal", &BT::partyMpSpentTotal},   {"partyDeathsTotal", &BT::partyDeathsTotal}};
+        for (const auto& [name, total] : totals)
+            e.push_back(integer(std::string("tallies.") + name,
+                                [total = total](ModuleState& m) { return m.battle.tallies.*total; }));
         e.push_back(integer("victoryProcessed", [](ModuleState& m) { return m.battle.victory.victoryProcessed; }));
         e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
         // The battle message log.
