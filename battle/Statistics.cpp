@@ -5,6 +5,7 @@
 
 #include "battle/FrameTrackers.h"
 #include "core/Module.h"
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -12,16 +13,8 @@ namespace {
 BattleTallies& tallies() { return mod().battle.tallies; }
 FrameTrackers& trackers() { return mod().battle.trackers; }
 
-// Sums wrap as 32-bit values, without signed overflow.
-void addWrapping(int32_t& total, int32_t amount) {
-    total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
-}
-
 // The difference of two 32-bit values, held inside the 32-bit range.
-int32_t differenceOf(int32_t larger, int32_t smaller) {
-    const int64_t d = int64_t{larger} - smaller;
-    return d > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(d);
-}
+int32_t differenceOf(int32_t larger, int32_t smaller) { return saturated(int64_t{larger} - smaller); }
 
 // The per-battle tally entry of a hero; ids outside 1..12 have none.
 int32_t* actorEntry(std::array<int32_t, 12>& tally, int32_t heroId) {

@@ -379,3 +379,24 @@ TEST_F(SpecialEffects, DeathSentenceGivesStagesToTheLivingMembers) {
     EXPECT_FALSE(comment("death_sentence_trigger"));
     EXPECT_EQ(switchRef(kDeathSentence), 0);
 }
+
+TEST_F(SpecialEffects, ConditionIdsBelowOneSwitchTheirFeatureOff) {
+    Configuration& c = mod().config;
+    c.novaConditionId = 0;
+    c.hexConditionId = -3;
+    c.autoReviveConditionId = 0;
+    give(hero(1), {kNova, kHex, kLastStage});
+    give(monster(0), {kNova, kHex});
+    heroActs(1, kBasicAttack, kTargetOneMonster, 0);
+    monsterActs(0, kBasicAttack, kTargetOneHero, 0);
+    EXPECT_EQ(var(kNovaHero), -1);
+    EXPECT_EQ(var(kNovaMonster), -1);
+    EXPECT_EQ(var(kHexMonster), 0);
+    EXPECT_EQ(var(kHexHero), 0);
+    // Without an auto-revive condition every hero on the last stage is marked.
+    EXPECT_EQ(marks()[1], 1);
+    EXPECT_EQ(var(kCondemnHero), -1);
+    EXPECT_FALSE(comment("monster_nova", {200, 0, 50}));
+    EXPECT_EQ(arrayPeek(monster(0)->conditions, kNova), 1);  // no nova counter to clear
+    EXPECT_EQ(monster(0)->hp, 0);
+}
