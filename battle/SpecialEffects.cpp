@@ -1,6 +1,7 @@
 #include "battle/SpecialEffects.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "battle/Damage.h"
