@@ -69,7 +69,7 @@ void stepStageOn(Battler& battler) {
     }
 }
 
-std::array<uint8_t, 13>& pendingKnockOut() { return mod().carried.heroConditions.knockOut.pendingKnockOut; }
+std::array<uint8_t, kHeroIds + 1>& pendingKnockOut() { return mod().carried.heroConditions.knockOut.pendingKnockOut; }
 
 // d := percent x the value of variable id / 100, the product first; a
 // variable id below 1 reads 0.
@@ -120,7 +120,7 @@ void resetSpecialEffectVariables() {
     variableRef(c.condemnHeroVariable) = -1;
     variableRef(c.novaHeroVariable) = -1;
     variableRef(c.kamikazeHeroVariable) = -1;
-    std::array<uint8_t, 13>& marks = pendingKnockOut();
+    std::array<uint8_t, kHeroIds + 1>& marks = pendingKnockOut();
     std::fill(marks.begin() + 1, marks.end(), 0);
     variableRef(c.condemnMonsterVariable) = -1;
     variableRef(c.novaMonsterVariable) = -1;
@@ -136,9 +136,9 @@ void recordKnockOut(const Battler* hero, int32_t variableKey) {
         variableRef(variableKey) = hero->id;
         return;
     }
-    std::array<uint8_t, 13>& marks = pendingKnockOut();
+    std::array<uint8_t, kHeroIds + 1>& marks = pendingKnockOut();
     marks[0] = 1;
-    if (hero->id >= 1 && hero->id <= 12) marks[hero->id] = 1;
+    if (hero->id >= 1 && hero->id <= kHeroIds) marks[hero->id] = 1;
 }
 
 // ---- before-action hook -----------------------------------------------------

@@ -17,11 +17,11 @@ FrameTrackers& trackers() { return mod().battle.trackers; }
 int32_t differenceOf(int32_t larger, int32_t smaller) { return saturated(int64_t{larger} - smaller); }
 
 // The per-battle tally entry of a hero; ids outside 1..12 have none.
-int32_t* actorEntry(std::array<int32_t, 12>& tally, int32_t heroId) {
-    return heroId >= 1 && heroId <= 12 ? &tally[heroId - 1] : nullptr;
+int32_t* actorEntry(std::array<int32_t, kHeroIds>& tally, int32_t heroId) {
+    return heroId >= 1 && heroId <= kHeroIds ? &tally[heroId - 1] : nullptr;
 }
 
-void addToActor(std::array<int32_t, 12>& tally, int32_t heroId, int32_t amount) {
+void addToActor(std::array<int32_t, kHeroIds>& tally, int32_t heroId, int32_t amount) {
     if (int32_t* entry = actorEntry(tally, heroId)) addWrapping(*entry, amount);
 }
 
@@ -171,7 +171,7 @@ void tallyKill(int32_t slot) {
 
 void recordBattleTotals() {
     BattleTallies& b = tallies();
-    for (int32_t k = 0; k < 12; ++k) {
+    for (int32_t k = 0; k < kHeroIds; ++k) {
         addWrapping(b.partyDamageDealtTotal, b.actorDamageDealt[k]);
         addWrapping(b.partyHpHealedTotal, b.actorHpHealed[k]);
         addWrapping(b.partyHpDamageTotal, b.actorHpDamage[k]);

@@ -13,12 +13,12 @@
 // This battle's counts by hero id - 1 (heroes 1..12), summed at a won
 // battle's end; zeroed at every battle start.
 struct BattleTallies {
-    std::array<int32_t, 12> actorTurns{};
-    std::array<int32_t, 12> actorHpDamage{};
-    std::array<int32_t, 12> actorHpHealed{};
-    std::array<int32_t, 12> actorMpSpent{};
-    std::array<int32_t, 12> actorDeaths{};
-    std::array<int32_t, 12> actorDamageDealt{};
+    std::array<int32_t, kHeroIds> actorTurns{};
+    std::array<int32_t, kHeroIds> actorHpDamage{};
+    std::array<int32_t, kHeroIds> actorHpHealed{};
+    std::array<int32_t, kHeroIds> actorMpSpent{};
+    std::array<int32_t, kHeroIds> actorDeaths{};
+    std::array<int32_t, kHeroIds> actorDamageDealt{};
     int32_t partyTurnsTotal = 0;
     int32_t partyDamageDealtTotal = 0;
     int32_t partyHpHealedTotal = 0;

@@ -48,7 +48,7 @@ protected:
         onFrame(kBattleScene);  // the battle starts
     }
     static int32_t var(int32_t id) { return variableRef(id); }
-    static const std::array<uint8_t, 13>& marks() { return mod().carried.heroConditions.knockOut.pendingKnockOut; }
+    static const std::array<uint8_t, kHeroIds + 1>& marks() { return mod().carried.heroConditions.knockOut.pendingKnockOut; }
     static void give(Battler* battler, std::vector<int32_t> conditions) {
         for (int32_t id : conditions) conditionCounter(battler, id) = 1;
     }

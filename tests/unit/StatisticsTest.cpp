@@ -116,7 +116,7 @@ TEST_F(Statistics, EveryHeroActionCountsItsTurnAndItsKind) {
     // A monster's action is not a hero's turn.
     standin::setMonsters({1});
     onDoBattlerAction(monster(0), true);
-    EXPECT_EQ(mod().battle.tallies.actorTurns, (std::array<int32_t, 12>{0, 1}));
+    EXPECT_EQ(mod().battle.tallies.actorTurns, (std::array<int32_t, kHeroIds>{0, 1}));
 }
 
 TEST_F(Statistics, BlockKeysNameTheVariableOfEachHeroId) {
@@ -129,7 +129,7 @@ TEST_F(Statistics, BlockKeysNameTheVariableOfEachHeroId) {
     mod().config.heroTotalTurnsVariableStart = kTurns;
     act(13, kActionBasic, kBasicAttack);
     EXPECT_EQ(var(kTurns + 12), 1);
-    EXPECT_EQ(mod().battle.tallies.actorTurns, (std::array<int32_t, 12>{1, 1}));
+    EXPECT_EQ(mod().battle.tallies.actorTurns, (std::array<int32_t, kHeroIds>{1, 1}));
     // A block that would reach past the 32-bit ids writes nothing.
     mod().config.heroTotalTurnsVariableStart = std::numeric_limits<int32_t>::max();
     const int32_t variables = gameSystem()->variables.size;
