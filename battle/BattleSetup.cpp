@@ -1,6 +1,5 @@
 #include "battle/BattleSetup.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -12,7 +11,6 @@
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/SpecialEffects.h"
-#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
