@@ -35,6 +35,7 @@ void runVictoryStep() {
     hideHeroInfo();
     recordBattleTotals();
     restoreHeroMaxDiffs();
+    retakeHeroHpAndMp();
 }
 
 }  // namespace

@@ -188,6 +188,16 @@ void recordBattleTotals() {
     raiseRecord(variableRef(c.heroHighestCumulativeTurnsVariable), b.partyTurnsTotal);
 }
 
+void retakeHeroHpAndMp() {
+    FrameTrackers& t = trackers();
+    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+        const Hero* member = partyMember(slot);
+        if (member == nullptr) continue;
+        t.heroTrackedHp[slot] = member->battler.hp;
+        t.heroTrackedMp[slot] = member->battler.mp;
+    }
+}
+
 // ---- main menu --------------------------------------------------------------
 
 void trackMenuUseStatistics() {

@@ -75,6 +75,9 @@ void tallyKill(int32_t slot);
 // Once per won battle: the party's totals of the battle and the record
 // variables.
 void recordBattleTotals();
+// The members' HP and MP as they stand become the tracked values, so that a
+// fall to restored maxima after the victory is not counted as a loss.
+void retakeHeroHpAndMp();
 
 // ---- main menu --------------------------------------------------------------
 // Every main-menu frame: items and skills used from the menu.

@@ -328,6 +328,26 @@ TEST_F(Statistics, WonBattlesSetTheRecordsOncePerBattle) {
     EXPECT_EQ(var(kRecordHpDamage), 150);
 }
 
+TEST_F(Statistics, TheMaximaRestoredAtTheVictoryCostNoHp) {
+    // Bubble keeps hero 1's maximum HP doubled; its maximum MP was raised.
+    mod().config.bubbleConditionId = 33;
+    startBattle();
+    Hero* member = standin::heroRecord(1);
+    conditionCounter(&member->battler, 33) = 2;
+    member->maxMpMod += 10;
+    frame();
+    member->battler.hp = battlerMaxHp(&member->battler);
+    member->battler.mp = battlerMaxMp(&member->battler);
+    frame();
+    const int32_t lost = var(kHpDamage), spent = var(kMpSpent);
+    winBattle();  // the battle-start maxima come back: HP and MP fall to them
+    EXPECT_EQ(member->battler.hp, 120);
+    frame();
+    EXPECT_EQ(var(kHpDamage), lost);
+    EXPECT_EQ(var(kMpSpent), spent);
+    EXPECT_EQ(var(kHighestHpDamage), 0);
+}
+
 TEST_F(Statistics, SumsWrapWithoutOverflow) {
     variableRef(kTurns) = std::numeric_limits<int32_t>::max();
     act(1, kActionBasic, kBasicAttack);
