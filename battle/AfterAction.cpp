@@ -2,6 +2,7 @@
 
 #include "battle/RecordPatch.h"
 #include "battle/Counters.h"
+#include "battle/SpecialEffects.h"
 #include "battle/Steal.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
@@ -54,6 +55,7 @@ int32_t monsterTargetSlot(const BattleAction& action) {
 
 void applySkillAftereffects(Battler* battler) {
     const BattleAction& a = *battler->action;
+    advanceCondemnOfTargets(battler);
     // Every held attribute acts, in ascending id; the set is read anew each
     // time because a step may change it.
     if (const SkillRecord* skill = skillRecord(a.skillId)) {
@@ -94,4 +96,6 @@ void afterBattlerAction(Battler* battler, bool success) {
         restoreItemRecovery();
         restoreSkillFields();
     }
+    normaliseCondemnStages(battler);
+    mod().carried.heroConditions.knockOut.pendingKnockOut[0] = 0;
 }

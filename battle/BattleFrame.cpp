@@ -8,8 +8,10 @@
 #include "battle/HeroLoop.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
+#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
+#include "screens/HeroInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 
@@ -22,6 +24,18 @@ void releaseBattleImagePixels() {
     if (!cfg().victoryInfo) return;
     releaseMessageLogPixels();
     releaseScanImagePixels();
+}
+
+// The won battle's work, once per battle.
+void runVictoryStep() {
+    const BattleScene* scene = battleScene();
+    ModuleState& m = mod();
+    if (scene == nullptr || scene->victory == 0 || m.battle.victory.victoryProcessed) return;
+    m.battle.victory.victoryProcessed = true;
+    hideHeroInfo();
+    recordBattleTotals();
+    restoreHeroMaxDiffs();
+    retakeHeroHpAndMp();
 }
 
 }  // namespace
@@ -45,6 +59,7 @@ void runBattleFrame() {
     updateCounterMessageHold();
     // In phase 1 no finished action waits for its on-hit effects any more.
     if (phase == 1) forgetLastAction();
+    runVictoryStep();
     if (phase == 3) releaseBattleImagePixels();
 }
 

@@ -10,6 +10,7 @@
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
+#include "battle/SpecialEffects.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
@@ -93,6 +94,7 @@ void resetBattleState() {
     mod().battle = BattleState{};
     resetHeroBattleTrackers();
     resetMonsterBattleTrackers();
+    resetSpecialEffectVariables();
     resetLastHeroAction();
     resetQuickTurns();
 }

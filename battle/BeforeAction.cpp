@@ -3,6 +3,8 @@
 #include "battle/Counters.h"
 #include "battle/RecordPatch.h"
 #include "battle/HeroConditions.h"
+#include "battle/SpecialEffects.h"
+#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -17,11 +19,21 @@ void clearOtherHeroesBusy(const Battler* battler) {
 }
 
 void runHeroSteps(Battler* hero) {
+    countHeroTurn(hero);
+    resetSpecialEffectVariables();
     countQuickTurn(*hero);
+    heroNovaStep(hero);
+    heroCondemnStep(hero);
+    heroHexStep(hero);
+    // By the action's kind, after the rewrites above: first its tallies.
+    tallyHeroAction(hero);
 }
 
 void runMonsterSteps(Battler* monster) {
+    monsterNovaStep(monster);
     replayCounterRecord(monster);
+    monsterCondemnStep(monster);
+    monsterHexStep(monster);
 }
 
 void rememberTarget(const BattleAction& action) {

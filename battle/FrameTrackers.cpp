@@ -6,6 +6,9 @@
 void resetHeroFrameTrackers() {
     FrameTrackers& t = mod().battle.trackers;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
+        t.heroFrameDamage[slot] = 0;
+        t.heroFrameHeal[slot] = 0;
+        t.heroFrameMpSpent[slot] = 0;
         const Hero* hero = partyMember(slot);
         t.heroTrackedHp[slot] = hero != nullptr ? hero->battler.hp : -1;
         t.heroTrackedMp[slot] = hero != nullptr ? hero->battler.mp : -1;

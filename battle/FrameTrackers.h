@@ -12,6 +12,11 @@ struct FrameTrackers {
     // Per party slot; -1: the slot was empty at the reset (not tracked yet).
     std::array<int32_t, kPartySlots> heroTrackedHp{};
     std::array<int32_t, kPartySlots> heroTrackedMp{};
+    // Per party slot: the last HP loss, HP gain and MP loss seen; each keeps
+    // its value in frames without such a change.
+    std::array<int32_t, kPartySlots> heroFrameDamage{};
+    std::array<int32_t, kPartySlots> heroFrameHeal{};
+    std::array<int32_t, kPartySlots> heroFrameMpSpent{};
     // Party slots 0..3, then monster slots 0..7 at 4 + slot.
     std::array<uint8_t, kPartySlots + kMonsterSlots> battlerDownFlags{};
     // Per monster slot, also read by event comments: the HP last seen (-1

@@ -1,6 +1,8 @@
 #include "battle/HeroLoop.h"
 
 #include "battle/HeroConditions.h"
+#include "battle/SpecialEffects.h"
+#include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 
@@ -29,5 +31,13 @@ void runHeroLoop() {
             reshapeMaxHp(slot, *member);
             floorMaxHp(*member);
         }
+        if (phase == 1) continue;
+        if (tallyHeroHpLoss(slot))
+            recordHeroHexDamage(slot);
+        else
+            tallyHeroHpGain(slot);
+        rememberHeroHp(slot);
+        tallyHeroMpSpent(slot);
+        markHeroDown(slot);
     }
 }

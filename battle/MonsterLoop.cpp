@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/MonsterConditions.h"
+#include "battle/SpecialEffects.h"
+#include "battle/Statistics.h"
 #include "engine/Engine.h"
 
 void runMonsterLoop() {
@@ -16,8 +18,11 @@ void runMonsterLoop() {
             dieOnEmptyMp(slot);
             capMonsterHp(slot);
         }
-        recordMonsterHpLoss(slot);
-        markMonsterDown(slot);
+        if (recordMonsterHpLoss(slot)) {
+            tallyDamageDealt(slot);
+            recordMonsterHexDamage(slot);
+        }
+        if (markMonsterDown(slot)) tallyKill(slot);
         runOnHitStep(slot);
         rememberMonsterHp(slot);
     }

@@ -208,8 +208,7 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
         return;
     }
 
-    int32_t& steals = variableRef(c.heroTotalStealsVariable);
-    steals = static_cast<int32_t>(static_cast<uint32_t>(steals) + 1u);
+    addWrapping(variableRef(c.heroTotalStealsVariable), 1);
     state.stealFailCount = 0;
     if (kind == StealKind::Money) {
         text = thiefName + " stole " + std::to_string(amount) + " GP.";

@@ -9,6 +9,7 @@
 
 #include "battle/BattleSetup.h"
 #include "battle/HeroConditions.h"
+#include "battle/SpecialEffects.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/BattlePoses.h"
@@ -29,6 +30,13 @@ int32_t numberParam(Parameters parsed, int32_t index) {
     if (number >= 2147483647.0) return std::numeric_limits<int32_t>::max();
     if (number <= -2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(number);
+}
+
+// Whether a parameter's number is not 0, tested on the number itself; a
+// parameter the comment does not give reads 0.
+bool flagParam(Parameters parsed, int32_t index) {
+    if (parsed.parameters == nullptr || index >= parsed.parameterCount) return false;
+    return parsed.parameters[index].number != 0.0;
 }
 
 // A parameter's text; a parameter the comment does not give reads empty.
@@ -127,15 +135,11 @@ void getHeroHp(Parameters p) {
     if (hero != nullptr) variableRef(numberParam(p, 0)) = hero->battler.hp;
 }
 
-void monsterNova(Parameters) {}
-
-void monsterKamikaze(Parameters) {}
-
-void monsterCondemned(Parameters) {}
-
-void monsterHexDamage(Parameters) {}
-
-void monstersHeal(Parameters) {}
+void monsterNova(Parameters p) { ::monsterNova(numberParam(p, 0), numberParam(p, 1), numberParam(p, 2)); }
+void monsterKamikaze(Parameters p) { ::monsterKamikaze(numberParam(p, 0)); }
+void monsterCondemned(Parameters p) { ::monsterCondemned(numberParam(p, 0)); }
+void monsterHexDamage(Parameters p) { ::monsterHexDamage(numberParam(p, 0), numberParam(p, 1), numberParam(p, 2)); }
+void monstersHeal(Parameters) { ::monstersHeal(); }
 
 void setAnim2(Parameters p) {
     const int32_t hero = numberParam(p, 0), set = numberParam(p, 1);
@@ -157,9 +161,9 @@ void disableEvent(Parameters p) {
     if (MapEvent* event = mapEvent(variableValue(numberParam(p, 0)))) event->enabled = 0;
 }
 
-void deathSentenceTrigger(Parameters) {}
-
-void deathSentence(Parameters) {}
+void deathSentenceTrigger(Parameters) { ::deathSentenceTrigger(); }
+// The flag is tested on the number itself: 0.5 counts as set.
+void deathSentence(Parameters p) { ::deathSentence(numberParam(p, 0), flagParam(p, 1)); }
 
 void moveEvent(Parameters p) {
     MapEvent* event = mapEvent(numberParam(p, 0));

@@ -3,6 +3,7 @@
 #include "battle/BattleFrame.h"
 #include "battle/FieldEffects.h"
 #include "battle/HeroConditions.h"
+#include "battle/Statistics.h"
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
@@ -10,6 +11,10 @@
 #include "screens/MonsterInfo.h"
 
 namespace {
+
+// ---- the menu frame -------------------------------------------------------------
+
+void runMenuFrame() { trackMenuUseStatistics(); }
 
 // ---- the map frame --------------------------------------------------------------
 
@@ -58,7 +63,7 @@ bool track(const TrackedScene& tracked, int32_t scene) {
 void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = false; }
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
-const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, nullptr, nullptr, nullptr};
+const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, nullptr, nullptr};
 const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nullptr};
 
 }  // namespace

@@ -13,5 +13,7 @@ inline constexpr int32_t kExpScaleVariable = 4042;
 inline constexpr int32_t kGoldScaleVariable = 4043;
 inline constexpr int32_t kDropIdOffsetVariable = 4044;
 inline constexpr int32_t kDropRateScaleVariable = 4045;
+// The monsters' missing HP, written by the command monsters_heal.
+inline constexpr int32_t kMonstersHealVariable = 5306;
 // The bestiary's encountered flag of monster id is switch base + id.
 inline constexpr int32_t kBestiarySeenSwitchBase = 5214;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/AfterAction.h"
+#include "battle/BattleFrame.h"
 #include "battle/BattleHold.h"
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
@@ -13,6 +14,7 @@
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/RecordPatch.h"
+#include "battle/Statistics.h"
 #include "battle/Steal.h"
 #include "core/Comments.h"
 #include "core/Config.h"
@@ -47,6 +49,8 @@ struct BattleState {
     StealBattle steal;
     MonsterSlotLists slotLists;
     FrameTrackers trackers;
+    BattleTallies tallies;
+    VictoryBattle victory;
     MonsterConditionState monsterConditions;
     ScanPanelState scan;
     MessageLogBattle messageLog;
@@ -72,6 +76,7 @@ struct ModuleState {
     SceneFlags scenes;
     CommentState comments;
     HeroInfoState heroInfo;
+    MenuStatistics menuStatistics;
 
     SessionState session;
     BattleState battle;

@@ -6,6 +6,12 @@
 #include <cstdint>
 #include <limits>
 
+// A running count or sum that wraps as a 32-bit value instead of
+// overflowing.
+inline void addWrapping(int32_t& total, int32_t amount) {
+    total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(amount));
+}
+
 inline int32_t saturated(int64_t value) {
     if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();

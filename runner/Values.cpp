@@ -807,6 +807,17 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                 [](ModuleState& m) { return listOf(m.carried.heroConditions.knockOut.heroFloating); }));
         e.push_back(integerList("actorQuickTurns",
                                 [](ModuleState& m) { return listOf(m.carried.heroConditions.actorQuickTurns); }));
+        // Battle statistics: a won battle's party totals; the victory step's
+        // once-per-battle flag.
+        using BT = BattleTallies;
+        const std::pair<const char*, int32_t BT::*> totals[] = {
+            {"partyTurnsTotal", &BT::partyTurnsTotal},       {"partyDamageDealtTotal", &BT::partyDamageDealtTotal},
+            {"partyHpHealedTotal", &BT::partyHpHealedTotal}, {"partyHpDamageTotal", &BT::partyHpDamageTotal},
+            {"partyMpSpentTotal", &BT::partyMpSpentTotal},   {"partyDeathsTotal", &BT::partyDeathsTotal}};
+        for (const auto& [name, total] : totals)
+            e.push_back(integer(std::string("tallies.") + name,
+                                [total = total](ModuleState& m) { return m.battle.tallies.*total; }));
+        e.push_back(integer("victoryProcessed", [](ModuleState& m) { return m.battle.victory.victoryProcessed; }));
         e.push_back(textValue("commentCommand", [](ModuleState& m) { return m.comments.commentCommand; }));
         // The battle message log.
         e.push_back(integer("messageLog.lineBottom", [](ModuleState& m) { return m.carried.messageLog.lineBottom; }));

@@ -15,13 +15,6 @@ constexpr int kVariables = 300;
 constexpr int kSwitches = 60;
 constexpr int32_t kUnset = -5;
 
-bool comment(const char* name, const std::vector<double>& numbers, const std::vector<const char*>& texts = {}) {
-    std::vector<CommentParameter> parameters;
-    for (size_t i = 0; i < numbers.size(); ++i) parameters.push_back({numbers[i], i < texts.size() ? texts[i] : nullptr});
-    const ParsedComment parsed{name, static_cast<int32_t>(parameters.size()),
-                               parameters.empty() ? nullptr : parameters.data()};
-    return onComment("", &parsed);
-}
 
 // What the commands may change, read straight from the engine's records.
 struct Snapshot {

@@ -12,6 +12,17 @@
 #include "engine/Engine.h"
 #include "standin/StandIn.h"
 
+// An event comment with these numbers (and texts) as its parameters, as the
+// loader hands it to onComment.
+inline bool comment(const char* name, const std::vector<double>& numbers = {},
+                    const std::vector<const char*>& texts = {}) {
+    std::vector<CommentParameter> parameters;
+    for (size_t i = 0; i < numbers.size(); ++i) parameters.push_back({numbers[i], i < texts.size() ? texts[i] : nullptr});
+    const ParsedComment parsed{name, static_cast<int32_t>(parameters.size()),
+                               parameters.empty() ? nullptr : parameters.data()};
+    return onComment("", &parsed);
+}
+
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -200,18 +200,20 @@ TEST_F(HeroConditions, BubbleDoublesOnceAndReturnsWhenItEnds) {
 // compounded); when it ends the maximum comes back, HP stays, and the HP the
 // wound took stays counted as lost.
 TEST_F(HeroConditions, WoundTakesItsShareOfTheBattleStartMaximumEachFrame) {
+    // The HP the wound takes is not hidden from the trackers: the loop's
+    // statistics count it as lost, like any other loss.
     struct Frame {
         int32_t wound, hpBefore;
-        int32_t max, hp, tracked;
+        int32_t max, hp, hpLost;
     };
     setMaximum(1, 200);
     hero(1)->hp = 180;
     resetBattleState();
     const std::vector<Frame> frames = {
-        {1, 180, 150, 150, 180},
-        {1, 150, 150, 150, 180},
-        {3, 120, 150, 120, 180},
-        {0, 120, 200, 120, 180},
+        {1, 180, 150, 150, 30},
+        {1, 150, 150, 150, 30},
+        {3, 120, 150, 120, 60},
+        {0, 120, 200, 120, 60},
     };
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
@@ -220,7 +222,7 @@ TEST_F(HeroConditions, WoundTakesItsShareOfTheBattleStartMaximumEachFrame) {
         runHeroLoop();
         EXPECT_EQ(battlerMaxHp(hero(1)), frames[i].max);
         EXPECT_EQ(hero(1)->hp, frames[i].hp);
-        EXPECT_EQ(mod().battle.trackers.heroTrackedHp[0], frames[i].tracked);
+        EXPECT_EQ(mod().battle.tallies.actorHpDamage[0], frames[i].hpLost);
     }
 }
 

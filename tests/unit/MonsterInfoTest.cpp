@@ -22,13 +22,6 @@ constexpr int32_t kScanAttribute = 90, kSecondScanAttribute = 91;
 constexpr int32_t kSeenSwitchBase = 5214;
 const std::string kCloseSound = "sound Sound/ff7ok.wav 100 100 50";
 
-bool comment(const char* name, const std::vector<double>& numbers = {}) {
-    std::vector<CommentParameter> parameters;
-    for (double number : numbers) parameters.push_back({number, nullptr});
-    const ParsedComment parsed{name, static_cast<int32_t>(parameters.size()),
-                               parameters.empty() ? nullptr : parameters.data()};
-    return onComment("", &parsed);
-}
 
 class MonsterInfo : public ModuleTest {
 protected:
