@@ -57,7 +57,7 @@ bool windowHasEntries(const MenuWindow* window) { return windowActive(window) &&
 
 int32_t& heroBlockVariable(int32_t start, int32_t heroId) {
     const int64_t id = int64_t{start} + heroId - 1;
-    if (id < 1 || id > std::numeric_limits<int32_t>::max()) return variableRef(0);
+    if (heroId < 1 || id < 1 || id > std::numeric_limits<int32_t>::max()) return variableRef(0);
     return variableRef(static_cast<int32_t>(id));
 }
 

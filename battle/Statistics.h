@@ -47,8 +47,9 @@ struct MenuStatistics {
     MenuItemUseState menuItemUseState;
 };
 
-// The variable of hero heroId in a block that starts at variable start; an
-// id below 1 or past the 32-bit range names no variable (the write is lost).
+// The variable of hero heroId in a block that starts at variable start. A
+// hero id below 1 has none, nor has a variable id below 1 or past the 32-bit
+// range: the write is lost.
 int32_t& heroBlockVariable(int32_t start, int32_t heroId);
 
 // ---- before-action hook -----------------------------------------------------

@@ -130,6 +130,10 @@ TEST_F(Statistics, BlockKeysNameTheVariableOfEachHeroId) {
     act(13, kActionBasic, kBasicAttack);
     EXPECT_EQ(var(kTurns + 12), 1);
     EXPECT_EQ(mod().battle.tallies.actorTurns, (std::array<int32_t, kHeroIds>{1, 1}));
+    // A hero id below 1 (a menu window naming no hero) has no variable: the
+    // one before the block is not written.
+    heroBlockVariable(kTurns, 0) = 5;
+    EXPECT_EQ(var(kTurns - 1), 0);
     // A block that would reach past the 32-bit ids writes nothing.
     mod().config.heroTotalTurnsVariableStart = std::numeric_limits<int32_t>::max();
     const int32_t variables = gameSystem()->variables.size;
