@@ -74,7 +74,7 @@ std::array<uint8_t, kHeroIds + 1>& pendingKnockOut() { return mod().carried.hero
 // d := percent x the value of variable id / 100, the product first; a
 // variable id below 1 reads 0.
 int32_t percentOfVariable(int32_t percent, int32_t variableId) {
-    return saturated(int64_t{percent} * variableRef(variableId) / 100);
+    return saturated(int64_t{percent} * variableValue(variableId) / 100);
 }
 
 bool livingVisible(const Monster* monster) {
@@ -107,7 +107,7 @@ void recordHexTarget(const Battler& target, int32_t variableKey, int32_t value) 
 void recordHexDamage(int32_t damage, uint8_t targetType, int32_t slot) {
     const ModuleState& m = mod();
     const Configuration& c = cfg();
-    if (variableRef(c.hexDamageVariable) != 0) return;
+    if (variableValue(c.hexDamageVariable) != 0) return;
     if (damage > 0 && m.carried.beforeAction.lastTargetType == targetType &&
         m.carried.beforeAction.lastTargetIndex == slot)
         variableRef(c.hexDamageVariable) = saturated(int64_t{damage} * c.hexPercentDamage / 100);
@@ -147,7 +147,7 @@ void heroNovaStep(const Battler* hero) {
     const Configuration& c = cfg();
     if (!holdsCondition(hero, c.novaConditionId) || hero->action->basicId == kBasicDefend) return;
     recordKnockOut(hero, c.novaHeroVariable);
-    variableRef(c.novaHeroAnimationIdVariable) = variableRef(c.novaHeroVariable);
+    variableRef(c.novaHeroAnimationIdVariable) = variableValue(c.novaHeroVariable);
 }
 
 void heroCondemnStep(const Battler* hero) {
@@ -165,7 +165,7 @@ void monsterNovaStep(const Battler* monster) {
     const Configuration& c = cfg();
     if (!holdsCondition(monster, c.novaConditionId) || monster->action->basicId == kBasicDefend) return;
     variableRef(c.novaMonsterVariable) = monster->id - 1;
-    variableRef(c.novaMonsterAnimationIdVariable) = variableRef(c.novaMonsterVariable);
+    variableRef(c.novaMonsterAnimationIdVariable) = variableValue(c.novaMonsterVariable);
 }
 
 void monsterCondemnStep(const Battler* monster) {
@@ -185,13 +185,13 @@ void monsterHexStep(const Battler* monster) {
 void recordMonsterHexDamage(int32_t slot) {
     const Configuration& c = cfg();
     if (slot < 0 || slot >= kMonsterSlots) return;
-    if (c.hexMonsterVariable >= 1 && variableRef(c.hexMonsterVariable) < 0) return;
+    if (c.hexMonsterVariable >= 1 && variableValue(c.hexMonsterVariable) < 0) return;
     recordHexDamage(mod().battle.trackers.monsterHpDamage[slot], kTargetOneMonster, slot);
 }
 
 void recordHeroHexDamage(int32_t partySlot) {
     if (partySlot < 0 || partySlot >= kPartySlots) return;
-    if (variableRef(cfg().hexHeroVariable) <= 0) return;
+    if (variableValue(cfg().hexHeroVariable) <= 0) return;
     recordHexDamage(mod().battle.trackers.heroFrameDamage[partySlot], kTargetOneHero, partySlot);
 }
 
@@ -294,7 +294,7 @@ void monstersHeal() {
         if (monster == nullptr || monster->battler.visible == 0) continue;
         const MonsterTemplate* record = monsterTemplate(monster->templateId);
         if (record == nullptr) continue;
-        const int64_t scaledMax = int64_t{record->maxHp} * variableRef(kMonsterHpScaleVariable) / 1000;
+        const int64_t scaledMax = int64_t{record->maxHp} * variableValue(kMonsterHpScaleVariable) / 1000;
         variableRef(kMonstersHealVariable) = saturated(scaledMax - monster->battler.hp);
     }
 }

@@ -25,9 +25,10 @@ void addToActor(std::array<int32_t, kHeroIds>& tally, int32_t heroId, int32_t am
     if (int32_t* entry = actorEntry(tally, heroId)) addWrapping(*entry, amount);
 }
 
-// A record variable takes the value when the value is larger.
-void raiseRecord(int32_t& record, int32_t value) {
-    if (value > record) record = value;
+// A record variable takes the value when the value is larger; it is read
+// without growing the variables.
+void raiseRecord(int32_t variableId, int32_t value) {
+    if (value > variableValue(variableId)) variableRef(variableId) = value;
 }
 
 // The last acting hero when its action targeted one or all monsters; it gets
@@ -55,11 +56,13 @@ bool windowHasEntries(const MenuWindow* window) { return windowActive(window) &&
 
 }  // namespace
 
-int32_t& heroBlockVariable(int32_t start, int32_t heroId) {
+int32_t heroBlockVariableId(int32_t start, int32_t heroId) {
     const int64_t id = int64_t{start} + heroId - 1;
-    if (heroId < 1 || id < 1 || id > std::numeric_limits<int32_t>::max()) return variableRef(0);
-    return variableRef(static_cast<int32_t>(id));
+    if (heroId < 1 || id < 1 || id > std::numeric_limits<int32_t>::max()) return 0;
+    return static_cast<int32_t>(id);
 }
+
+int32_t& heroBlockVariable(int32_t start, int32_t heroId) { return variableRef(heroBlockVariableId(start, heroId)); }
 
 // ---- before-action hook -----------------------------------------------------
 
@@ -98,7 +101,7 @@ bool tallyHeroHpLoss(int32_t slot) {
     t.heroFrameDamage[slot] = d;
     addToActor(tallies().actorHpDamage, member->battler.id, d);
     addWrapping(heroBlockVariable(cfg().heroTotalHpDamageVariableStart, member->battler.id), d);
-    raiseRecord(variableRef(cfg().heroHighestHpDamageVariableStart), d);
+    raiseRecord(cfg().heroHighestHpDamageVariableStart, d);
     return true;
 }
 
@@ -112,7 +115,7 @@ void tallyHeroHpGain(int32_t slot) {
     t.heroFrameHeal[slot] = g;
     addToActor(tallies().actorHpHealed, member->battler.id, g);
     addWrapping(heroBlockVariable(cfg().heroTotalHpHealVariableStart, member->battler.id), g);
-    raiseRecord(variableRef(cfg().heroHighestHealVariable), g);
+    raiseRecord(cfg().heroHighestHealVariable, g);
 }
 
 void rememberHeroHp(int32_t slot) {
@@ -154,7 +157,7 @@ void tallyDamageDealt(int32_t slot) {
     const int32_t d = mod().battle.trackers.monsterHpDamage[slot];
     addToActor(tallies().actorDamageDealt, hero->id, d);
     addWrapping(heroBlockVariable(cfg().heroTotalDamageDealtVariableStart, hero->id), d);
-    raiseRecord(heroBlockVariable(cfg().heroHighestDamageDealtVariableStart, hero->id), d);
+    raiseRecord(heroBlockVariableId(cfg().heroHighestDamageDealtVariableStart, hero->id), d);
 }
 
 void tallyKill(int32_t slot) {
@@ -180,12 +183,12 @@ void recordBattleTotals() {
         addWrapping(b.partyTurnsTotal, b.actorTurns[k]);
     }
     const Configuration& c = cfg();
-    raiseRecord(variableRef(c.heroHighestCumulativeDamageDealtVariable), b.partyDamageDealtTotal);
-    raiseRecord(variableRef(c.heroHighestCumulativeHealVariable), b.partyHpHealedTotal);
-    raiseRecord(variableRef(c.heroHighestCumulativeHpDamageVariable), b.partyHpDamageTotal);
-    raiseRecord(variableRef(c.heroHighestCumulativeMpExpendVariable), b.partyMpSpentTotal);
-    raiseRecord(variableRef(c.heroHighestCumulativeDeathsVariable), b.partyDeathsTotal);
-    raiseRecord(variableRef(c.heroHighestCumulativeTurnsVariable), b.partyTurnsTotal);
+    raiseRecord(c.heroHighestCumulativeDamageDealtVariable, b.partyDamageDealtTotal);
+    raiseRecord(c.heroHighestCumulativeHealVariable, b.partyHpHealedTotal);
+    raiseRecord(c.heroHighestCumulativeHpDamageVariable, b.partyHpDamageTotal);
+    raiseRecord(c.heroHighestCumulativeMpExpendVariable, b.partyMpSpentTotal);
+    raiseRecord(c.heroHighestCumulativeDeathsVariable, b.partyDeathsTotal);
+    raiseRecord(c.heroHighestCumulativeTurnsVariable, b.partyTurnsTotal);
 }
 
 void retakeHeroHpAndMp() {
@@ -272,7 +275,7 @@ void trackHealStatistics() {
         if (hp <= snapshot[slot]) continue;
         const int32_t r = differenceOf(hp, snapshot[slot]);
         addWrapping(heroBlockVariable(c.heroTotalHpHealVariableStart, hero->battler.id), r);
-        raiseRecord(variableRef(c.heroHighestHealVariable), r);
+        raiseRecord(c.heroHighestHealVariable, r);
         snapshot[slot] = hp;
     }
 }

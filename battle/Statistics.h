@@ -49,7 +49,8 @@ struct MenuStatistics {
 
 // The variable of hero heroId in a block that starts at variable start. A
 // hero id below 1 has none, nor has a variable id below 1 or past the 32-bit
-// range: the write is lost.
+// range: the id is 0, whose writes are lost.
+int32_t heroBlockVariableId(int32_t start, int32_t heroId);
 int32_t& heroBlockVariable(int32_t start, int32_t heroId);
 
 // ---- before-action hook -----------------------------------------------------

@@ -400,3 +400,14 @@ TEST_F(SpecialEffects, ConditionIdsBelowOneSwitchTheirFeatureOff) {
     EXPECT_EQ(arrayPeek(monster(0)->conditions, kNova), 1);  // no nova counter to clear
     EXPECT_EQ(monster(0)->hp, 0);
 }
+
+TEST_F(SpecialEffects, TheHexTestsReadTheVariablesWithoutGrowingThem) {
+    mod().config.hexDamageVariable = 90000;
+    mod().config.hexMonsterVariable = 90001;
+    mod().config.hexHeroVariable = 90002;
+    const int32_t variables = gameSystem()->variables.size;
+    monster(1)->hp -= 40;  // not the last single target
+    hero(2)->hp -= 40;
+    frame();
+    EXPECT_EQ(gameSystem()->variables.size, variables);
+}
