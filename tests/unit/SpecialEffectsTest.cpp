@@ -2,6 +2,7 @@
 // variables before an action, the knock-out marks, the hex damage of the
 // last single target, the condemn stages (kept in order after every action,
 // advanced by a "!26!" skill with scripted draws) and the seven commands.
+#include <algorithm>
 #include <string>
 #include <vector>
 
