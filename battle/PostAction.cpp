@@ -51,7 +51,6 @@ void applyPercentHpMp(Battler& b, uint8_t& down, int32_t skillId, int32_t attrib
     if (hp < 0 && down == 0 && b.hp > 0) {
         int64_t d = -hp;
         if (r.c > 0 && d >= b.hp) d = b.hp - 1;
-        if (d > b.hp) d = b.hp;
         b.hp = saturated(b.hp - d);
         popupNumber(&b, saturated(d), cfg().hpDamageColor);
         if (b.hp < 1) knockDown(b, down);
@@ -209,10 +208,10 @@ void applyItemToHero(int32_t itemId, int32_t partySlot, int32_t attributeId) {
         }
         if (hp > 0 && r.a < 0 && b.hp > 0) {
             if (r.e == 0 && hp >= b.hp) hp = b.hp - 1;
-            if (hp > b.hp) hp = b.hp;
             b.hp = saturated(b.hp - hp);
             popupNumber(&b, saturated(hp), cfg().hpDamageColor);
             if (b.hp <= 0 && !holdsCondition(b, kDeathConditionId)) knockDown(b, down);
+            if (b.hp < 0) b.hp = 0;
         }
         if (mp > 0 && r.b == 0) b.mp = saturatedAdd(b.mp, mp);
         if (mp > 0 && r.b < 0) b.mp = saturatedAdd(b.mp, -mp);
