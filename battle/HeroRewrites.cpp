@@ -9,8 +9,8 @@
 #include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
 #include "core/Module.h"
-#include "engine/Engine.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
 #include "engine/Tags.h"
 
 namespace {
@@ -106,20 +106,18 @@ void copyWeaponKinds(SkillRecord& skill, ItemRecord& weapon) {
 // "!11!" conditions: the power from the physical formula; with a mode the
 // weapon's animation, from mode 2 on also the weapon's elements.
 void applyPhysicalPowerConditions(Hero& hero, SkillRecord& skill, const BattleAction& action) {
-    const int32_t w = weaponOf(hero);
+    ItemRecord* weapon = itemRecord(weaponOf(hero));
+    const HeroTemplate* own = heroTemplate(hero.battler.id);
     for (int32_t i = 1; i <= skill.conditionSet.size; ++i) {
         if (!holds(skill.conditionSet, i) || !conditionNameHasTag(i, kTagPhysicalPower)) continue;
         skill.power = physicalDamage(hero.battler.id, i, formulaTargetSlot(&skill, action));
         const int32_t mode = conditionRecord(i)->modeOrFactor;
         if (mode != 0) {
-            const ItemRecord* weapon = itemRecord(w);
-            const HeroTemplate* own = heroTemplate(hero.battler.id);
             if (weapon != nullptr)
                 skill.battleAnimation = weapon->animation;
             else if (own != nullptr)
                 skill.battleAnimation = own->unarmedAnimation;
         }
-        ItemRecord* weapon = itemRecord(w);
         if (mode > 1 && weapon != nullptr) {
             copyWeaponKinds(skill, *weapon);
             // The second item's entries replace those just copied.

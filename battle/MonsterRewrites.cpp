@@ -5,8 +5,8 @@
 
 #include "battle/RecordPatch.h"
 #include "core/Module.h"
-#include "engine/Engine.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
 #include "engine/Tags.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "battle/FrameTrackers.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
-#include "engine/Engine.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
 #include "engine/Tags.h"
 
 namespace {

@@ -210,7 +210,7 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
         last.targetIndex = c.targetIndex;
         w().trace.clear();
         skillRecord(kSkill)->mpCost = 9;
-        act(1, 7, kMime, 0, 4, 0);
+        act(kActionSkill, kBasicNone, kMime, 0, kTargetAllMonsters, 0);
         const BattleAction& a = *hero(1)->action;
         EXPECT_EQ(a.kind, c.kindAfter);
         EXPECT_EQ(a.targetType, c.targetTypeAfter);
@@ -235,13 +235,13 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
 TEST_F(HeroRewrites, MimeBeforeAnyHeroActionIsNoAction) {
     mod().config.mimeSkillId = 150;
     onFrame(2);
-    act(1, 7, 150, 0, 3, 0);
+    act(kActionSkill, kBasicNone, 150, 0, kTargetOneMonster, 0);
     EXPECT_EQ(hero(1)->action->kind, 0);
     EXPECT_EQ(hero(1)->action->basicId, 7);
 }
 
 TEST_F(HeroRewrites, ItemSevenIsCarriedOutAsSkill175) {
-    act(3, 7, 0, 7, 1, 0);
+    act(kActionItem, kBasicNone, 0, 7, kTargetOneHero, 0);
     EXPECT_EQ(hero(1)->action->kind, 1);
     EXPECT_EQ(hero(1)->action->skillId, 175);
     EXPECT_EQ(variableRef(5082), 175);
@@ -269,7 +269,7 @@ TEST_F(HeroRewrites, AttributeScalingByWholeHundredsOfTheFactor) {
         SCOPED_TRACE(c.factor);
         conditionRecord(kScaling)->factor6c = c.factor;
         skill->power = 40;
-        act(1, 7, kSkill, 0, 3, 0);
+        act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
         EXPECT_EQ(skill->power, c.power);
         onBattlerActionDone(hero(1), true);
         EXPECT_EQ(skill->power, 40);
@@ -289,7 +289,7 @@ TEST_F(HeroRewrites, MpCostOneAndScalingShareOneSaveOfTheSkill) {
     skill->mpCost = 12;
     skill->power = 10;
     skill->savedField48 = 6;
-    act(1, 7, kSkill, 0, 3, 0);
+    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     EXPECT_EQ(skill->mpCost, 1);
     EXPECT_EQ(skill->power, 30);
     onBattlerActionDone(hero(1), true);
@@ -308,7 +308,7 @@ TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
     hold(skill->attributeSet, 50);
     setMaxHp(500);
     h->battler.hp = 100;
-    act(1, 7, kSkill, 0, 3, 0);
+    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     EXPECT_EQ(skill->power, 200);
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(skill->power, 200);
@@ -324,7 +324,7 @@ TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
     equip(4, kGear);
     setMaxHp(999);
     h->battler.hp = 501;
-    act(1, 7, kSkill, 0, 3, 0);
+    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     EXPECT_EQ(skill->power, 199);
     EXPECT_EQ(variableRef(400), 1);
     // Without auto-revive the hero is marked for its knock-out; with it, the
@@ -357,7 +357,7 @@ TEST_F(HeroRewrites, PhysicalPowerConditionsBySkillScopeAndMode) {
         SCOPED_TRACE(c.name);
         skill->scope = c.scope;
         standin::scriptRand({0});
-        act(1, 7, kSkill, 0, c.scope == 3 ? 1 : 3, c.targetIndex);
+        act(kActionSkill, kBasicNone, kSkill, 0, c.scope == 3 ? 1 : 3, c.targetIndex);
         EXPECT_EQ(skill->power, c.power);
     }
 
@@ -374,11 +374,11 @@ TEST_F(HeroRewrites, PhysicalPowerConditionsBySkillScopeAndMode) {
     hold(skill->attributeSet, 12);
     equip(0, kWeapon);
     conditionRecord(kFormula)->modeOrFactor = 1;
-    act(1, 7, kSkill, 0, 3, 0);
+    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     EXPECT_EQ(skill->battleAnimation, 17);
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 11), 0);
     conditionRecord(kFormula)->modeOrFactor = 2;
-    act(1, 7, kSkill, 0, 3, 0);
+    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 11), 1);
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 12), 0);
 }
@@ -394,7 +394,7 @@ TEST_F(HeroRewrites, MedicineRecoveryByWholeHundredsOfTheGear) {
     potion->type = 6;
     const int32_t recovery[4] = {10, 50, 20, 30};
     std::copy(recovery, recovery + 4, potion->recovery);
-    act(3, 7, 0, 12, 1, 0);
+    act(kActionItem, kBasicNone, 0, 12, kTargetOneHero, 0);
     EXPECT_EQ(std::vector<int32_t>(potion->recovery, potion->recovery + 4), (std::vector<int32_t>{20, 100, 0, 0}));
     EXPECT_EQ(mod().battle.afterAction.equipmentItemBoost, 50);
     onBattlerActionDone(hero(1), true);
@@ -421,7 +421,7 @@ TEST_F(HeroRewrites, ABattleOnlyItemsCastSkillByTheFormulaAndTheGear) {
     skill->savedField48 = 1;
     setAttack(120);
     standin::scriptRand({0});
-    act(3, 7, 0, 12, 3, 0);
+    act(kActionItem, kBasicNone, 0, 12, kTargetOneMonster, 0);
     // (60 - 7) x 2 by "@", then x 3 by the gear; cost 50 % of 10; +0x48 := D.
     EXPECT_EQ(skill->power, 318);
     EXPECT_EQ(skill->mpCost, 5);
@@ -454,7 +454,7 @@ TEST_F(HeroRewrites, AnimationByHpAdvancesTheWeaponForTheAttack) {
     for (const Case c : {Case{85, 2}, Case{60, 1}, Case{40, 0}}) {
         SCOPED_TRACE(c.hp);
         heroOne()->battler.hp = c.hp;
-        act(0, 0, 0, 0, 3, 0);
+        act(kActionBasic, kBasicAttack, 0, 0, kTargetOneMonster, 0);
         EXPECT_EQ(weapon->animation, 10 + c.step);
         EXPECT_EQ(recordOf<WeaponHeroEntry>(weapon->weaponHeroEntries, 1)->animation, 30 + c.step);
         hero(1)->busy = 0;
@@ -479,7 +479,7 @@ TEST_F(HeroRewrites, TheSameWeaponInBothHandsIsScaledOnce) {
     heroOne()->twoWeapons = 1;
     setMaxHp(100);
     heroOne()->battler.hp = 50;
-    act(0, 0, 0, 0, 3, 0);
+    act(kActionBasic, kBasicAttack, 0, 0, kTargetOneMonster, 0);
     EXPECT_EQ(attributeRecord(118)->rates[0], 100);
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, 118), 1);
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, kMultiplier), 0);

@@ -79,7 +79,7 @@ TEST_F(MonsterRewrites, SkillPowerFollowsTheScaleVariableInWholeThousands) {
         skill->power = c.power;
         variableRef(4100) = c.strScale;
         variableRef(4101) = c.hpScale;
-        setBattleAction(monster(0), 1, 7, 30, 0, 1, 0);
+        setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 0);
         onDoBattlerAction(monster(0), true);
         EXPECT_EQ(skill->power, c.scaled);
         // Saved even when unchanged: the restore flag is set for every scaled skill.
@@ -97,7 +97,7 @@ TEST_F(MonsterRewrites, KamikazePowerFromTheMonstersHpStays) {
     hold(skill->attributeSet, 52);
     monsterTemplate(4)->maxHp = 300;
     monster(1)->hp = 120;
-    setBattleAction(monster(1), 1, 7, 30, 0, 2, 0);
+    setBattleAction(monster(1), kActionSkill, kBasicNone, 30, 0, kTargetAllHeroes, 0);
     onDoBattlerAction(monster(1), true);
     EXPECT_EQ(skill->power, 270);
     EXPECT_EQ(variableRef(4102), 1);
@@ -119,7 +119,7 @@ TEST_F(MonsterRewrites, AChainDrawsItsCountOnceAtTheStart) {
         setChain(0, {c.a, c.b});
         standin::resetRand();
         standin::scriptRand(c.draws);
-        setBattleAction(monster(0), 1, 7, kChainSkill, 0, 1, 2);
+        setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 2);
         onDoBattlerAction(monster(0), true);
         EXPECT_TRUE(chain().active);
         EXPECT_EQ(chain().repeatCount, c.count);
@@ -211,7 +211,7 @@ TEST_F(MonsterRewrites, AContinuedChainRefundsAndActsAgainAtOnce) {
     setChain(2, {1, 1, 0, 0, 2});
     SkillRecord* skill = skillRecord(kChainSkill);
     skill->mpCost = 7;
-    setBattleAction(monster(0), 1, 7, kChainSkill, 0, 1, 1);
+    setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 1);
     onDoBattlerAction(monster(0), true);
     ASSERT_TRUE(chain().active);
     Battler* m = monster(0);
@@ -228,7 +228,7 @@ TEST_F(MonsterRewrites, AContinuedChainRefundsAndActsAgainAtOnce) {
     EXPECT_EQ(m->atb, kFullAtb);
 
     // Any monster's next action becomes the chain skill on its target.
-    setBattleAction(monster(2), 0, 0, 0, 0, 1, 2);
+    setBattleAction(monster(2), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 2);
     onDoBattlerAction(monster(2), true);
     EXPECT_EQ(monster(2)->action->kind, 1);
     EXPECT_EQ(monster(2)->action->skillId, kChainSkill);
@@ -276,10 +276,10 @@ TEST_F(MonsterRewrites, TheNextTargetIsTheFirstLivingOneNotYetHit) {
 TEST_F(MonsterRewrites, TheLastCursedMemberDrawsASingleHeroAction) {
     conditionCounter(&standin::heroRecord(1)->battler, 30) = 2;
     conditionCounter(&standin::heroRecord(3)->battler, 30) = 1;
-    setBattleAction(monster(0), 0, 0, 0, 0, 1, 1);
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->targetIndex, 2);
-    setBattleAction(monster(0), 0, 0, 0, 0, 2, 1);
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetAllHeroes, 1);
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->targetIndex, 1);
 }
@@ -358,10 +358,10 @@ TEST_F(MonsterRewrites, ABlockSkillThatNamesNoRecordBlocksNothing) {
     standin::heroRecord(2)->equipment[1] = kShield;
     skillRecord(30)->physicalBlockable = 1;
     standin::resetRand();
-    setBattleAction(monster(0), 0, 0, 0, 0, 1, 1);
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->kind, 0);
-    setBattleAction(monster(0), 1, 7, 30, 0, 1, 1);
+    setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 1);
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->skillId, 30);
     EXPECT_EQ(standin::randDraws(), 2u);

@@ -117,7 +117,7 @@ TEST_F(PostAction, ASkillWithTwoPercentAttributesActsTwiceOnEveryTarget) {
         setMax(monster(slot), 100, 50);
         monster(slot)->hp = 10;
     }
-    setBattleAction(member(0), 1, 7, kSkill, 0, 4, 0);
+    setBattleAction(member(0), kActionSkill, kBasicNone, kSkill, 0, kTargetAllMonsters, 0);
     onBattlerActionDone(member(0), true);
     EXPECT_EQ(monster(0)->hp, 40);
     EXPECT_EQ(monster(1)->hp, 40);
@@ -216,7 +216,7 @@ TEST_F(PostAction, GearConditionsReachEachTargetMonsterByRank) {
     // Monster 4 (slot 1) resists condition 6 with rank D.
     hold(monsterTemplate(4)->conditionRanks, 6);
     monsterTemplate(4)->conditionRanks.entries[5] = 3;
-    setBattleAction(member(0), 1, 7, kSkill, 0, 4, 0);
+    setBattleAction(member(0), kActionSkill, kBasicNone, kSkill, 0, kTargetAllMonsters, 0);
     inflictGearConditions(standin::heroRecord(1), *member(0)->action);
     EXPECT_EQ(conditionCounter(monster(0), 5), 1);
     EXPECT_EQ(conditionCounter(monster(0), 6), 1);
@@ -244,7 +244,7 @@ TEST_F(PostAction, SkillGainsAndOneFreebiePerItemAction) {
     b->hp = 100;
     b->mp = 45;
     b->atb = 0;
-    setBattleAction(b, 1, 7, kSkill, 0, 3, 0);
+    setBattleAction(b, kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
     w().trace.clear();
     applyGearAfterAction(h);
     // HP + 5 and + 4 above the maximum; MP + 11 stops at 50; gauge + 10 x 100.
@@ -253,7 +253,7 @@ TEST_F(PostAction, SkillGainsAndOneFreebiePerItemAction) {
     EXPECT_EQ(b->atb, 1000);
 
     // Two successful rolls, one item back, one sound and one text.
-    setBattleAction(b, 3, 7, 0, 12, 1, 0);
+    setBattleAction(b, kActionItem, kBasicNone, 0, 12, kTargetOneHero, 0);
     itemRecord(12)->uses = 1;
     w().trace.clear();
     standin::resetRand();
