@@ -194,10 +194,10 @@ void applyItemToHero(int32_t itemId, int32_t partySlot, int32_t attributeId) {
     const TagRates x = attributeRates(boost);
     const int64_t maxHp = battlerMaxHp(&b);
     const int64_t maxMp = battlerMaxMp(&b);
-    int64_t hp = item->recovery[1] + int64_t{item->recovery[0]} * maxHp / 100;
-    if (boost > 0 && x.a > 0) hp = x.a / 100 * hp;
-    int64_t mp = item->recovery[3] + int64_t{item->recovery[2]} * maxMp / 100;
-    if (boost > 0 && x.b > 0) mp = mp * (x.b / 100);
+    int64_t hp = saturated(item->recovery[1] + int64_t{item->recovery[0]} * maxHp / 100);
+    if (boost > 0 && x.a > 0) hp = timesWholeHundreds(x.a, hp);
+    int64_t mp = saturated(item->recovery[3] + int64_t{item->recovery[2]} * maxMp / 100);
+    if (boost > 0 && x.b > 0) mp = timesWholeHundreds(x.b, mp);
     if (b.hp + hp > maxHp && r.a == 0) hp = maxHp - b.hp;
     if (b.mp + mp > maxMp && r.b == 0) mp = maxMp - b.mp;
     if (item->downedOnly != 0 && down == 0) hp = mp = 0;

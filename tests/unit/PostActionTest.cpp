@@ -147,6 +147,10 @@ TEST_F(PostAction, BattleOnlyItemsOnHeroes) {
         {"a revive item lifts the down flag and heals", {0}, {0, 30, 0, 0}, true, false, 0, 0, true, 30, false},
         {"a revive item with A below 0 knocks out", {-1}, {0, 30, 0, 0}, true, false, 0, 50, false, 0, true},
         {"a downed-only item on a standing hero", {0}, {0, 30, 0, 0}, false, true, 0, 100, false, 100, false},
+        {"huge amounts and a boost stay in range, then the cap", {0}, {2000000000, 2000000000, 0, 0}, false, false,
+         300, 100, false, 200, false},
+        {"a huge loss stops at 0", {-1, 0, 0, 0, 1}, {2000000000, 2000000000, 0, 0}, false, false, 300, 100, false,
+         0, true},
     };
     standin::setText(attributeRecord(60)->name, "Pharmacist !14!");
     Battler* b = member(0);
