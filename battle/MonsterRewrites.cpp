@@ -13,9 +13,6 @@ namespace {
 
 ChainSkillState& chain() { return mod().battle.chain; }
 int32_t slotOf(const Monster* monster) { return monster->battler.id - 1; }
-bool holdsCondition(Battler* battler, int32_t conditionId) {
-    return conditionId >= 1 && arrayPeek<int16_t>(battler->conditions, conditionId) > 0;
-}
 
 // Mode and rates of the chain skill's "!22!" condition; all 0 without one.
 struct ChainRule {

@@ -19,7 +19,6 @@ constexpr int32_t kWardExcludedA = 2;
 constexpr int32_t kWardExcludedB = 60;
 
 bool holds(const DArray<uint8_t>& set, int32_t id) { return arrayPeek<uint8_t>(set, id) != 0; }
-bool holdsCondition(const Battler& battler, int32_t id) { return arrayPeek<int16_t>(battler.conditions, id) > 0; }
 
 uint8_t& heroDownFlag(int32_t partySlot) { return mod().battle.trackers.battlerDownFlags[partySlot]; }
 
@@ -119,7 +118,7 @@ void applyStatusWard() {
             const ConditionRecord* condition = conditionRecord(k);
             const bool inWindow = condition != nullptr && condition->priority >= r.d && condition->priority <= r.e &&
                                   k != kWardExcludedA && k != kWardExcludedB;
-            const bool kept = inWindow && holdsCondition(b, k) && (r.a == 1 || r.a == 2);
+            const bool kept = inWindow && holdsCondition(&b, k) && (r.a == 1 || r.a == 2);
             if (kept) {
                 if (r.a == 1) conditionCounter(&b, k) = 1;
             } else if (arrayPeek<int16_t>(b.conditions, k) != 0) {
@@ -210,7 +209,7 @@ void applyItemToHero(int32_t itemId, int32_t partySlot, int32_t attributeId) {
             if (r.e == 0 && hp >= b.hp) hp = b.hp - 1;
             b.hp = saturated(b.hp - hp);
             popupNumber(&b, saturated(hp), cfg().hpDamageColor);
-            if (b.hp <= 0 && !holdsCondition(b, kDeathConditionId)) knockDown(b, down);
+            if (b.hp <= 0 && !holdsCondition(&b, kDeathConditionId)) knockDown(b, down);
             if (b.hp < 0) b.hp = 0;
         }
         if (mp > 0 && r.b == 0) b.mp = saturatedAdd(b.mp, mp);
