@@ -485,3 +485,31 @@ TEST_F(HeroRewrites, TheSameWeaponInBothHandsIsScaledOnce) {
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, kMultiplier), 0);
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, 119), 0);
 }
+
+TEST_F(HeroRewrites, NextActionFieldsFromEveryEquippedTagInSlotOrder) {
+    standin::setText(attributeRecord(50)->name, "Focus !16!");
+    standin::setText(attributeRecord(51)->name, "Channel !16!");
+    setRates(50, {1, 11});
+    setRates(51, {2, 22});
+    hold(itemRecord(kGear)->attributeSet, 50);
+    hold(itemRecord(kGear + 1)->attributeSet, 51);
+    equip(1, kGear);
+    equip(4, kGear + 1);
+    heroTemplate(1)->copiedBy16 = 8;
+    Hero* h = heroOne();
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        int32_t field334, field338;
+    };
+    for (const Case& c : {Case{"an attack takes mode 1", kActionBasic, 1, 11},
+                          Case{"a skill takes mode 2 and the template's value", kActionSkill, 8, 22},
+                          Case{"an item takes neither", kActionItem, -1, -1}}) {
+        SCOPED_TRACE(c.name);
+        h->equipmentWrite334 = -1;
+        h->equipmentWrite338 = -1;
+        act(c.kind, kBasicAttack, 20, 20, kTargetOneMonster, 0);
+        EXPECT_EQ(h->equipmentWrite334, c.field334);
+        EXPECT_EQ(h->equipmentWrite338, c.field338);
+    }
+}
