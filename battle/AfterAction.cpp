@@ -2,6 +2,8 @@
 
 #include "battle/RecordPatch.h"
 #include "battle/Counters.h"
+#include "battle/MonsterRewrites.h"
+#include "battle/PostAction.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Steal.h"
 #include "core/Module.h"
@@ -23,8 +25,25 @@ void keepLastHeroAction(const BattleAction& action) {
     last.targetIndex = action.targetIndex;
 }
 
+// "!2!" on the skill's target heroes or monsters.
+void applyPercentHpMp(const BattleAction& action, int32_t attributeId) {
+    switch (action.targetType) {
+        case kTargetOneHero: applyPercentHpMpToHero(action.skillId, action.targetIndex, attributeId); break;
+        case kTargetAllHeroes:
+            for (int32_t slot = 0; slot < kPartySlots; ++slot) applyPercentHpMpToHero(action.skillId, slot, attributeId);
+            break;
+        case kTargetOneMonster: applyPercentHpMpToMonster(action.skillId, action.targetIndex, attributeId); break;
+        case kTargetAllMonsters:
+            for (int32_t slot = 0; slot < kMonsterSlots; ++slot)
+                applyPercentHpMpToMonster(action.skillId, slot, attributeId);
+            break;
+        default: break;
+    }
+}
+
 // The steps of one held attribute of the used skill, in this order.
 void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_t attributeId) {
+    if (attributeNameHasTag(attributeId, kTagPercentChange)) applyPercentHpMp(action, attributeId);
     // One scan at a time, and only of a monster of this battle that the skill
     // aims at: the target index of a skill on heroes names a party slot.
     if (attributeNameHasTag(attributeId, kTagScan) && !mod().battle.scan.scanActive) {
@@ -56,6 +75,7 @@ int32_t monsterTargetSlot(const BattleAction& action) {
 void applySkillAftereffects(Battler* battler) {
     const BattleAction& a = *battler->action;
     advanceCondemnOfTargets(battler);
+    if (!isMonster(battler) && targetsMonsters(a)) inflictGearConditions(reinterpret_cast<Hero*>(battler), a);
     // Every held attribute acts, in ascending id; the set is read anew each
     // time because a step may change it.
     if (const SkillRecord* skill = skillRecord(a.skillId)) {
@@ -74,6 +94,12 @@ void applyBattleItemEffect(Battler* battler) {
         // A monster has no equipment to boost the item.
         mod().battle.afterAction.equipmentItemBoost =
             isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
+        if (item->wholeParty == 1) {
+            if (a.targetType == kTargetAllHeroes)
+                for (int32_t slot = 0; slot < kPartySlots; ++slot) applyItemToHero(a.itemId, slot, k);
+        } else if (a.targetType == kTargetOneHero) {
+            applyItemToHero(a.itemId, a.targetIndex, k);
+        }
     }
 }
 
@@ -85,6 +111,7 @@ void afterBattlerAction(Battler* battler, bool success) {
         last.lastBattler = battler;
         last.lastActionKind = a.kind;
         if (!isMonster(battler)) keepLastHeroAction(a);
+        applyStatusWard();
         if (a.kind == kActionSkill)
             applySkillAftereffects(battler);
         else if (a.kind == kActionItem)
@@ -95,6 +122,10 @@ void afterBattlerAction(Battler* battler, bool success) {
             rollCounterAttacks(battler);
         restoreItemRecovery();
         restoreSkillFields();
+        if (!isMonster(battler))
+            applyGearAfterAction(reinterpret_cast<Hero*>(battler));
+        else if (mod().battle.chain.active)
+            continueChainSkill(reinterpret_cast<Monster*>(battler));
     }
     normaliseCondemnStages(battler);
     mod().carried.heroConditions.knockOut.pendingKnockOut[0] = 0;

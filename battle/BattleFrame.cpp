@@ -8,6 +8,7 @@
 #include "battle/HeroLoop.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
+#include "battle/PostAction.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
@@ -43,6 +44,7 @@ void runVictoryStep() {
 void enterBattle() {
     createBattleMessageImages();
     createScanImages();
+    convertBattleOnlyItems();
     resetBattleState();
     defaultMonsterHpScale();
 }
@@ -63,4 +65,7 @@ void runBattleFrame() {
     if (phase == 3) releaseBattleImagePixels();
 }
 
-void leaveBattle() { writeBackPendingPatches(); }
+void leaveBattle() {
+    writeBackPendingPatches();
+    revertBattleOnlyItems();
+}

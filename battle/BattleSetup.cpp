@@ -10,6 +10,7 @@
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
+#include "battle/MonsterRewrites.h"
 #include "battle/SpecialEffects.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
@@ -129,4 +130,5 @@ void resetMonsterBattleTrackers() {
         if (const MonsterTemplate* monsterRecord = monsterTemplate(monster->templateId))
             fileActionRows(lists, slot, *monsterRecord);
     }
+    resetChainSkill();
 }

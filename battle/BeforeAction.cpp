@@ -3,6 +3,8 @@
 #include "battle/Counters.h"
 #include "battle/RecordPatch.h"
 #include "battle/HeroConditions.h"
+#include "battle/HeroRewrites.h"
+#include "battle/MonsterRewrites.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
@@ -18,22 +20,38 @@ void clearOtherHeroesBusy(const Battler* battler) {
     }
 }
 
-void runHeroSteps(Battler* hero) {
-    countHeroTurn(hero);
+void runHeroSteps(Battler* battler) {
+    Hero* hero = reinterpret_cast<Hero*>(battler);
+    countHeroTurn(battler);
     resetSpecialEffectVariables();
-    countQuickTurn(*hero);
-    heroNovaStep(hero);
-    heroCondemnStep(hero);
-    heroHexStep(hero);
+    swapFixedItem(hero);
+    countQuickTurn(*battler);
+    applyMime(hero);
+    heroNovaStep(battler);
+    heroCondemnStep(battler);
+    heroHexStep(battler);
+    applyNextActionFields(hero);
     // By the action's kind, after the rewrites above: first its tallies.
-    tallyHeroAction(hero);
+    tallyHeroAction(battler);
+    const BattleAction& a = *battler->action;
+    if (a.kind == kActionSkill)
+        rewriteHeroSkill(hero);
+    else if (a.kind == kActionItem)
+        rewriteHeroItem(hero);
+    else if (a.kind == kActionBasic && a.basicId == kBasicAttack)
+        rewriteHeroAttack(hero);
 }
 
-void runMonsterSteps(Battler* monster) {
-    monsterNovaStep(monster);
-    replayCounterRecord(monster);
-    monsterCondemnStep(monster);
-    monsterHexStep(monster);
+void runMonsterSteps(Battler* battler) {
+    Monster* monster = reinterpret_cast<Monster*>(battler);
+    monsterNovaStep(battler);
+    replayCounterRecord(battler);
+    scaleMonsterSkillPower(monster);
+    monsterCondemnStep(battler);
+    applyChainSkill(monster);
+    applyCurseTaunt(monster);
+    applyBlocks(monster);
+    monsterHexStep(battler);
 }
 
 void rememberTarget(const BattleAction& action) {

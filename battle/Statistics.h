@@ -35,10 +35,16 @@ struct MenuUseTracking {
     int32_t userMp = 0;
 };
 // The skill window's hero and chosen skill (-1 while an item is chosen);
-// also read by the menu's skill power.
+// also read by the menu's skill power, which keeps here the power a skill had
+// before the menu changed it for the member its target window points at.
 struct MenuItemUseState {
     int32_t userId = 0;
     int32_t skillId = 0;
+    bool targetSelecting = false;
+    bool powerSaved = false;
+    int32_t savedPower = 0;
+    int32_t savedSkillId = 0;  // the skill savedPower belongs to
+    int32_t targetSlot = 0;
 };
 struct MenuStatistics {
     // Per party slot: HP at the last snapshot; -1 for an empty slot.

@@ -3,6 +3,7 @@
 #include "battle/BattleFrame.h"
 #include "battle/FieldEffects.h"
 #include "battle/HeroConditions.h"
+#include "battle/PostAction.h"
 #include "battle/Statistics.h"
 #include "core/MapSteps.h"
 #include "core/Module.h"
@@ -14,7 +15,13 @@ namespace {
 
 // ---- the menu frame -------------------------------------------------------------
 
-void runMenuFrame() { trackMenuUseStatistics(); }
+void runMenuFrame() {
+    trackMenuUseStatistics();
+    updateMenuSkillPower();
+}
+
+// A skill power the menu changed for a target choice does not outlast the menu.
+void leaveMenu() { restoreMenuSkillPower(); }
 
 // ---- the map frame --------------------------------------------------------------
 
@@ -63,7 +70,7 @@ bool track(const TrackedScene& tracked, int32_t scene) {
 void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = false; }
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
-const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, nullptr, nullptr};
+const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, nullptr, leaveMenu};
 const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nullptr};
 
 }  // namespace

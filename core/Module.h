@@ -14,6 +14,8 @@
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/RecordPatch.h"
+#include "battle/MonsterRewrites.h"
+#include "battle/PostAction.h"
 #include "battle/Statistics.h"
 #include "battle/Steal.h"
 #include "core/Comments.h"
@@ -54,6 +56,7 @@ struct BattleState {
     MonsterConditionState monsterConditions;
     ScanPanelState scan;
     MessageLogBattle messageLog;
+    ChainSkillState chain;
 };
 
 // The values a battle start keeps on purpose; each feature's header says why.
@@ -66,6 +69,7 @@ struct CarriedState {
     // Reset at battle start by its own steps, which keep the running
     // knock-out action's mark and an empty party slot's saved modifiers.
     HeroConditionState heroConditions;
+    BattleOnlyItemsCarried battleOnlyItems;
 };
 
 struct ModuleState {

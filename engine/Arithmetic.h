@@ -17,3 +17,8 @@ inline int32_t saturated(int64_t value) {
     if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
 }
+inline int32_t saturatedAdd(int32_t a, int64_t b) { return saturated(int64_t{a} + b); }
+// x * rate / 100, the product first.
+inline int32_t timesPercent(int64_t x, int64_t rate) { return saturated(x * rate / 100); }
+// (rate / 100) * x, the quotient first: 150 multiplies by 1, 99 by 0.
+inline int32_t timesWholeHundreds(int64_t rate, int64_t x) { return saturated(rate / 100 * x); }

@@ -87,6 +87,8 @@ void switchReached(int32_t id);
 std::string hostStringToStd(const HostText* text);  // null reads as empty
 HostText* makeHostText(const std::string& text);
 void releaseHostText(HostText* text);
+// The engine's text assignment: target then holds the source's text.
+void assignHostText(HostText*& target, const HostText* source);
 
 // ---- images and screen ---------------------------------------------------
 // Every operation on a null image or one without pixels does nothing.

@@ -368,7 +368,11 @@ VESKAR_FIELD(ItemRecord, classEquipable, 0xb0);
 VESKAR_FIELD(ItemRecord, conditionMode, 0xbc);
 VESKAR_SIZE(ItemRecord, 0xc0);
 
-// ItemRecord.type of an item used for its attributes in battle.
+// ItemRecord.type codes: common, weapon, medicine, and an item used for its
+// attributes in battle.
+constexpr int32_t kItemCommon = 0;
+constexpr int32_t kItemWeapon = 1;
+constexpr int32_t kItemMedicine = 6;
 constexpr int32_t kItemSpecial = 9;
 
 // A weapon's per-hero entry (records of ItemRecord.weaponHeroEntries).

@@ -37,6 +37,20 @@ bool conditionNameHasTag(int32_t conditionId, std::string_view tag) {
     return record != nullptr && nameContainsTag(textOf(record->name), tag);
 }
 
+TagRates attributeRates(int32_t attributeId) {
+    const AttributeRecord* record = attributeRecord(attributeId);
+    if (record == nullptr) return {};
+    const int32_t* r = record->rates;
+    return {r[0], r[1], r[2], r[3], r[4]};
+}
+
+TagRates conditionRates(int32_t conditionId) {
+    const ConditionRecord* record = conditionRecord(conditionId);
+    if (record == nullptr) return {};
+    const int32_t* r = record->rates;
+    return {r[0], r[1], r[2], r[3], r[4]};
+}
+
 int32_t equippedItem(int32_t actorId, int32_t slot) {
     if (slot < 0 || slot >= kEquipmentSlots) return 0;
     Hero* hero = actor(actorId);

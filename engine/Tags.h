@@ -82,6 +82,15 @@ bool nameContainsTag(std::string_view name, std::string_view tag);
 bool attributeNameHasTag(int32_t attributeId, std::string_view tag);
 bool conditionNameHasTag(int32_t conditionId, std::string_view tag);
 
+// ---- the parameters of a tagged record ---------------------------------------
+// The five rates A to E of an attribute (condition); all 0 when the id names
+// no record.
+struct TagRates {
+    int32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+};
+TagRates attributeRates(int32_t attributeId);
+TagRates conditionRates(int32_t conditionId);
+
 // ---- lookups: the first matching id in ascending order, 0 when none ---------
 int32_t equippedItem(int32_t actorId, int32_t slot);
 int32_t findItemAttributeTag(int32_t itemId, std::string_view tag);

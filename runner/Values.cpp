@@ -852,6 +852,19 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(records("counters.counterRecords", ModuleShape::RecordArray, 8, types().battleAction,
                             [](ModuleState& m, int32_t slot) { return &m.carried.counters.counterRecords[slot]; }));
         e.push_back(integerList("battleHold.active", [](ModuleState& m) { return listOf(m.battle.hold.active); }));
+        // The chain skill of the battle's monsters and the menu's skill power.
+        e.push_back(integer("chainSkill.active", [](ModuleState& m) { return m.battle.chain.active; }));
+        e.push_back(integer("chainSkill.skillId", [](ModuleState& m) { return m.battle.chain.skillId; }));
+        e.push_back(integer("chainSkill.targetType", [](ModuleState& m) { return m.battle.chain.targetType; }));
+        e.push_back(integer("chainSkill.targetIndex", [](ModuleState& m) { return m.battle.chain.targetIndex; }));
+        e.push_back(integer("chainSkill.repeatCount", [](ModuleState& m) { return m.battle.chain.repeatCount; }));
+        e.push_back(integer("chainSkill.hitsOnTarget", [](ModuleState& m) { return m.battle.chain.hitsOnTarget; }));
+        e.push_back(integerList("chainSkill.hitList",
+                                [](ModuleState& m) -> const std::vector<int32_t>& { return m.battle.chain.hitList; }));
+        e.push_back(integer("menuItemUse.skillId", [](ModuleState& m) { return m.menuStatistics.menuItemUseState.skillId; }));
+        e.push_back(integer("menuItemUse.targetSelecting", [](ModuleState& m) { return m.menuStatistics.menuItemUseState.targetSelecting; }));
+        e.push_back(integer("menuItemUse.powerSaved", [](ModuleState& m) { return m.menuStatistics.menuItemUseState.powerSaved; }));
+        e.push_back(integer("menuItemUse.savedPower", [](ModuleState& m) { return m.menuStatistics.menuItemUseState.savedPower; }));
         // The monster information panel.
         e.push_back(integer("scan.scanActive", [](ModuleState& m) { return m.battle.scan.scanActive; }));
         e.push_back(integer("scan.scanClosing", [](ModuleState& m) { return m.battle.scan.scanClosing; }));

@@ -520,6 +520,13 @@ HostText* makeHostText(const std::string& value) {
     return reinterpret_cast<HostText*>(new standin::TextBlock{1, value});
 }
 
+// The target gets a text of its own with the source's characters; texts of
+// the game belong to the world, which frees them with itself.
+void assignHostText(HostText*& target, const HostText* source) {
+    if (!standin::running()) return;
+    target = standin::text(hostStringToStd(source));
+}
+
 void releaseHostText(HostText* text) {
     auto* block = reinterpret_cast<standin::TextBlock*>(text);
     if (block != nullptr && --block->references == 0) delete block;

@@ -19,7 +19,7 @@ enum Entry {
     VESKAR_HOST_OBJECTS(VESKAR_OBJECT_ENTRY)
 #undef VESKAR_OBJECT_ENTRY
     eRecordById, eReallocBlock, eDrawText, eAddItems, eTileIdA, eTileIdB, eTerrainId, eRefreshGoods,
-    eStringToStd, eMakeText, eReleaseText, eCreateImage, eCreateSizedImage, eDestroyImage, eFreePixels,
+    eStringToStd, eMakeText, eReleaseText, eAssignText, eCreateImage, eCreateSizedImage, eDestroyImage, eFreePixels,
     eInitImage, eLoadImage, eUseSystemPalette, eDrawToScreen, eDrawToScreenScaled, ePlaySound, eStopSounds,
     ePartyMember, eBattlerName, eMaxHp, eMaxMp, eAttack, eDefense, eMagic, eSpeed, eIsMonster, eFaceFile,
     ePopupNumber, ePopupText, eFlash, eEntryCount
@@ -94,6 +94,7 @@ HostText* makeHostText(const std::string& text) { return callOr<HostText*>(eMake
 void releaseHostText(HostText* text) {
     if (text != nullptr) callIf(eReleaseText, text);
 }
+void assignHostText(HostText*& target, const HostText* source) { callIf(eAssignText, &target, source); }
 
 Image* createImage() { return callOr<Image*>(eCreateImage, nullptr); }
 Image* createSizedImage(int32_t width, int32_t height) {

@@ -1,0 +1,368 @@
+// Monster action rewrites: skill power by the scale variables and kamikaze,
+// the chain skill's start, target choice and continuation as tables, the
+// push-back of full gauges, the curse taunt and the blocks with their draws.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "battle/MonsterRewrites.h"
+#include "tests/unit/Fixture.h"
+
+namespace {
+
+constexpr int32_t kChainSkill = 40, kBlockAttack = 41, kBlockPhysical = 42, kBlockMagic = 43;
+constexpr int32_t kChainCondition = 20, kUnblockable = 21;
+constexpr int32_t kShield = 300, kAmulet = 301;
+constexpr int32_t kBlockAttribute = 50, kGuardAttribute = 51;
+
+class MonsterRewrites : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        standin::setParty({1, 2, 3});
+        standin::setMonsters({3, 4, 5});
+        Configuration& c = mod().config;
+        c.blockAttackSkillId = kBlockAttack;
+        c.blockPhysicalSkillId = kBlockPhysical;
+        c.blockMagicSkillId = kBlockMagic;
+        c.curseConditionId = 30;
+        c.quickConditionId = 31;
+        standin::setText(conditionRecord(kChainCondition)->name, "Combo !22!");
+        standin::setText(conditionRecord(kUnblockable)->name, "Sure hit !21!");
+        standin::setText(attributeRecord(kBlockAttribute)->name, "Parry !21!");
+        standin::setText(attributeRecord(kGuardAttribute)->name, "Guard !21!");
+        hold(skillRecord(kChainSkill)->conditionSet, kChainCondition);
+        hold(itemRecord(kShield)->attributeSet, kBlockAttribute);
+        hold(itemRecord(kAmulet)->attributeSet, kGuardAttribute);
+        for (int32_t slot = 0; slot < 3; ++slot) monster(slot)->atb = 0;
+        onFrame(2);
+    }
+    static void setRates(int32_t attributeId, std::vector<int32_t> rates) {
+        rates.resize(5, 0);
+        for (int i = 0; i < 5; ++i) attributeRecord(attributeId)->rates[i] = rates[i];
+    }
+    static void setChain(int32_t mode, std::vector<int32_t> rates) {
+        rates.resize(5, 0);
+        ConditionRecord* c = conditionRecord(kChainCondition);
+        c->modeOrFactor = mode;
+        for (int i = 0; i < 5; ++i) c->rates[i] = rates[i];
+    }
+    static ChainSkillState& chain() { return mod().battle.chain; }
+};
+
+}  // namespace
+
+// ---- skill power -----------------------------------------------------------------
+
+TEST_F(MonsterRewrites, SkillPowerFollowsTheScaleVariableInWholeThousands) {
+    mod().config.monsterScaleVariableSTR = 4100;
+    mod().config.monsterScaleVariableHP = 4101;
+    SkillRecord* skill = skillRecord(30);
+    struct Case {
+        const char* name;
+        int32_t scope, gate, power, strScale, hpScale;
+        int32_t scaled;
+    };
+    const Case cases[] = {
+        {"1500 multiplies by 1", 0, 0, 40, 1500, 0, 40},
+        {"3000 triples", 1, 0, 40, 3000, 0, 120},
+        {"700 makes 0", 0, 0, 40, 700, 0, 0},
+        {"an ally scope reads the HP scale", 4, 0, 40, 3000, 2000, 80},
+        {"a scale of 0 leaves it", 3, 0, 40, 3000, 0, 40},
+        {"the gate field keeps the skill out", 0, 1, 40, 3000, 0, 40},
+        {"power 0 is not scaled", 0, 0, 0, 3000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        skill->scope = c.scope;
+        skill->monsterScalingGate = c.gate;
+        skill->power = c.power;
+        variableRef(4100) = c.strScale;
+        variableRef(4101) = c.hpScale;
+        setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 0);
+        onDoBattlerAction(monster(0), true);
+        EXPECT_EQ(skill->power, c.scaled);
+        // Saved even when unchanged: the restore flag is set for every scaled skill.
+        EXPECT_EQ(mod().battle.patch.skillRestorePending, c.gate == 0 && c.power > 0);
+        onBattlerActionDone(monster(0), true);
+        EXPECT_EQ(skill->power, c.power);
+    }
+}
+
+TEST_F(MonsterRewrites, KamikazePowerFromTheMonstersHpStays) {
+    mod().config.kamikazeMonsterVariable = 4102;
+    standin::setText(attributeRecord(52)->name, "Self-destruct !17!");
+    setRates(52, {50, 100});
+    SkillRecord* skill = skillRecord(30);
+    hold(skill->attributeSet, 52);
+    monsterTemplate(4)->maxHp = 300;
+    monster(1)->hp = 120;
+    setBattleAction(monster(1), kActionSkill, kBasicNone, 30, 0, kTargetAllHeroes, 0);
+    onDoBattlerAction(monster(1), true);
+    EXPECT_EQ(skill->power, 270);
+    EXPECT_EQ(variableRef(4102), 1);
+    onBattlerActionDone(monster(1), true);
+    EXPECT_EQ(skill->power, 270);
+}
+
+// ---- the chain -----------------------------------------------------------------------
+
+TEST_F(MonsterRewrites, AChainDrawsItsCountOnceAtTheStart) {
+    struct Case {
+        int32_t a, b;
+        std::vector<int32_t> draws;
+        int32_t count;
+    };
+    for (const Case& c : {Case{2, 5, {7}, 3}, Case{2, 5, {8}, 4}, Case{3, 3, {}, 3}, Case{3, 1, {}, 3}}) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        resetChainSkill();
+        setChain(0, {c.a, c.b});
+        standin::resetRand();
+        standin::scriptRand(c.draws);
+        setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 2);
+        onDoBattlerAction(monster(0), true);
+        EXPECT_TRUE(chain().active);
+        EXPECT_EQ(chain().repeatCount, c.count);
+        EXPECT_EQ(chain().targetIndex, 2);
+        EXPECT_EQ(standin::randDraws(), c.draws.size());
+    }
+}
+
+TEST_F(MonsterRewrites, TheChainsTargetByModeDAndTheTargetsLife) {
+    struct Case {
+        const char* name;
+        int32_t mode, d;
+        int32_t chainTarget, hits;
+        bool alive;
+        int32_t engineTarget;
+        int32_t target, chainTargetAfter;
+    };
+    const Case cases[] = {
+        {"mode above 0: the chain's target", 2, 0, 1, 1, false, 3, 1, 1},
+        {"mode 0, no chain target: the engine's", 0, 1, -1, 1, true, 3, 3, -1},
+        {"mode 0, target dead: the engine's", 0, 1, 1, 1, false, 3, 3, 1},
+        {"D 1: the chain's target while it lives", 0, 1, 1, 4, true, 3, 1, 1},
+        {"D 2, hits 1: the chain's target", 0, 2, 1, 1, true, 3, 1, 1},
+        {"D 2, hits 2: the engine's, and the chain follows", 0, 2, 1, 2, true, 3, 3, 3},
+        {"D 0: the engine's, the chain stays", 0, 0, 1, 2, true, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainSkillState s;
+        s.targetIndex = c.chainTarget;
+        s.hitsOnTarget = c.hits;
+        EXPECT_EQ(chainActionTarget(s, c.mode, c.d, c.alive, c.engineTarget), c.target);
+        EXPECT_EQ(s.targetIndex, c.chainTargetAfter);
+    }
+}
+
+TEST_F(MonsterRewrites, TheChainAdvancesUntilItsCountOrItsTargetsRunOut) {
+    struct Case {
+        const char* name;
+        int32_t mode, repeat, hits, targetType;
+        std::vector<int32_t> hitList;
+        bool alive;
+        int32_t next;
+        ChainAdvance advance;
+        int32_t hitsAfter;
+        size_t hitListAfter;
+    };
+    const Case cases[] = {
+        {"below the count: again", 0, 3, 0, 1, {}, true, -1, ChainAdvance::Continue, 1, 1},
+        {"mode 0 ignores the target's death", 0, 3, 1, 1, {1}, false, -1, ChainAdvance::Continue, 2, 1},
+        {"mode 0 ends at the count", 0, 3, 2, 1, {1}, true, 0, ChainAdvance::Ended, 3, 1},
+        {"mode 2 moves on at the count", 2, 3, 2, 1, {}, true, 0, ChainAdvance::MovedOn, 0, 1},
+        {"mode 2 moves on when the target dies", 2, 3, 0, 1, {}, false, 2, ChainAdvance::MovedOn, 0, 1},
+        {"mode 2 ends after two targets", 2, 3, 2, 1, {0}, true, 2, ChainAdvance::Ended, 3, 2},
+        {"no target left", 3, 1, 0, 3, {}, true, -1, ChainAdvance::NoTargetLeft, 1, 1},
+        {"all heroes with a mode: over after one", 2, 3, 0, 2, {}, false, -1, ChainAdvance::NoTargetLeft, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainSkillState s;
+        s.active = true;
+        s.skillId = kChainSkill;
+        s.targetType = c.targetType;
+        s.targetIndex = c.targetType == 2 ? -1 : 1;
+        s.repeatCount = c.repeat;
+        s.hitsOnTarget = c.hits;
+        s.hitList = c.hitList;
+        int32_t asked = 0;
+        const ChainAdvance advance = advanceChain(s, c.mode, c.alive, [&] {
+            ++asked;
+            return c.next;
+        });
+        EXPECT_EQ(advance, c.advance);
+        EXPECT_EQ(s.active, advance == ChainAdvance::Continue || advance == ChainAdvance::MovedOn);
+        EXPECT_EQ(s.hitsOnTarget, c.hitsAfter);
+        EXPECT_EQ(s.hitList.size(), c.hitListAfter);
+        EXPECT_EQ(asked, advance == ChainAdvance::MovedOn || advance == ChainAdvance::NoTargetLeft ? 1 : 0);
+        if (advance == ChainAdvance::MovedOn) {
+            EXPECT_EQ(s.targetIndex, c.next);
+        }
+        if (advance == ChainAdvance::Ended) {
+            EXPECT_EQ(s.skillId, -1);
+        }
+    }
+}
+
+TEST_F(MonsterRewrites, AContinuedChainRefundsAndActsAgainAtOnce) {
+    // Mode 2, three actions per target, E 2: refunds per action and on leaving.
+    setChain(2, {1, 1, 0, 0, 2});
+    SkillRecord* skill = skillRecord(kChainSkill);
+    skill->mpCost = 7;
+    setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 1);
+    onDoBattlerAction(monster(0), true);
+    ASSERT_TRUE(chain().active);
+    Battler* m = monster(0);
+    m->mp = 10;
+    m->turnCounter = 5;
+    m->atb = 0;
+    conditionCounter(m, 31) = 3;
+    onBattlerActionDone(m, true);
+    // One action per target: it leaves slot 1 for slot 0 (refund twice).
+    EXPECT_EQ(chain().targetIndex, 0);
+    EXPECT_EQ(m->mp, 24);
+    EXPECT_EQ(m->turnCounter, 4);
+    EXPECT_EQ(conditionCounter(m, 31), 2);
+    EXPECT_EQ(m->atb, kFullAtb);
+
+    // Any monster's next action becomes the chain skill on its target.
+    setBattleAction(monster(2), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 2);
+    onDoBattlerAction(monster(2), true);
+    EXPECT_EQ(monster(2)->action->kind, 1);
+    EXPECT_EQ(monster(2)->action->skillId, kChainSkill);
+    EXPECT_EQ(monster(2)->action->targetIndex, 0);
+    // The second target ends the chain: refund on leaving only.
+    monster(2)->mp = 0;
+    onBattlerActionDone(monster(2), true);
+    EXPECT_FALSE(chain().active);
+    EXPECT_EQ(monster(2)->mp, 7);
+}
+
+TEST_F(MonsterRewrites, FullGaugesArePushedBackWithOneDrawPerMonster) {
+    standin::heroRecord(1)->battler.atb = 299000;
+    standin::heroRecord(2)->battler.atb = 297000;
+    monster(0)->atb = 300000;
+    monster(1)->atb = 298000;
+    monster(2)->atb = 100;
+    standin::resetRand();
+    standin::scriptRand({3});
+    delayOtherAtb(0);
+    EXPECT_EQ(standin::randDraws(), 1u);
+    EXPECT_EQ(standin::heroRecord(1)->battler.atb, 296000);
+    EXPECT_EQ(standin::heroRecord(2)->battler.atb, 297000);
+    EXPECT_EQ(monster(0)->atb, 300000);
+    EXPECT_EQ(monster(1)->atb, 298000 - 3000 * 4);
+    EXPECT_EQ(monster(2)->atb, 100);
+}
+
+TEST_F(MonsterRewrites, TheNextTargetIsTheFirstLivingOneNotYetHit) {
+    ChainSkillState& s = chain();
+    s.targetType = 1;
+    s.hitList = {0};
+    standin::heroRecord(2)->battler.hp = 0;
+    EXPECT_EQ(pickNextActionTarget(), 2);
+    s.targetType = 3;
+    s.hitList = {0, 1, 2};
+    EXPECT_EQ(pickNextActionTarget(), -1);
+    s.targetType = 4;
+    s.hitList.clear();
+    EXPECT_EQ(pickNextActionTarget(), -1);
+}
+
+// ---- curse and blocks ------------------------------------------------------------------
+
+TEST_F(MonsterRewrites, TheLastCursedMemberDrawsASingleHeroAction) {
+    conditionCounter(&standin::heroRecord(1)->battler, 30) = 2;
+    conditionCounter(&standin::heroRecord(3)->battler, 30) = 1;
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
+    onDoBattlerAction(monster(0), true);
+    EXPECT_EQ(monster(0)->action->targetIndex, 2);
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetAllHeroes, 1);
+    onDoBattlerAction(monster(0), true);
+    EXPECT_EQ(monster(0)->action->targetIndex, 1);
+}
+
+TEST_F(MonsterRewrites, BlocksByGearAndGuardianWithTheirDraws) {
+    setRates(kBlockAttribute, {60, 30});
+    setRates(kGuardAttribute, {100, 0, 0, 0, 1});
+    SkillRecord* fire = skillRecord(30);
+    standin::setText(fire->name, "Fire");
+    struct Case {
+        const char* name;
+        uint8_t kind, basicId;
+        int32_t physical, magic;
+        bool unblockable;
+        uint8_t targetType;
+        int32_t targetIndex;
+        bool heroCannotAct;
+        std::vector<int32_t> draws;
+        size_t drawsTaken;
+        uint8_t kindAfter;
+        int32_t skillAfter;
+        uint8_t targetTypeAfter;
+        int32_t targetIndexAfter;
+    };
+    // Hero 2 (slot 1) wears the parry shield (A 60, B 30); hero 3 (slot 2)
+    // the guard amulet (A 100, E 1).
+    const Case cases[] = {
+        {"attack blocked at 59", 0, 0, 0, 0, false, 1, 1, false, {159}, 1, 1, kBlockAttack, 1, 1},
+        {"attack not blocked at 60", 0, 0, 0, 0, false, 1, 1, false, {160}, 1, 0, 0, 1, 1},
+        {"attack on an empty slot: no roll", 0, 0, 0, 0, false, 1, 3, false, {}, 0, 0, 0, 1, 3},
+        {"physical skill blocked", 1, 7, 1, 1, false, 1, 1, false, {10}, 1, 1, kBlockPhysical, 1, 1},
+        {"a failed physical roll ends it", 1, 7, 1, 1, false, 1, 1, false, {99}, 1, 1, 30, 1, 1},
+        {"magic skill blocked at 29", 1, 7, 0, 1, false, 1, 1, false, {29}, 1, 1, kBlockMagic, 1, 1},
+        {"\"!21!\" skill: no roll", 1, 7, 1, 1, true, 1, 1, false, {}, 0, 1, 30, 1, 1},
+        {"a hero who cannot act", 1, 7, 1, 0, false, 1, 1, true, {0}, 1, 1, 30, 1, 1},
+        {"all heroes: the guardian blocks", 1, 7, 1, 0, false, 2, 0, false, {50}, 1, 1, kBlockPhysical, 1, 2},
+        {"a monster target: no block", 1, 7, 1, 1, false, 3, 0, false, {}, 0, 1, 30, 3, 0},
+    };
+    Hero* parry = standin::heroRecord(2);
+    parry->equipment[1] = kShield;
+    standin::heroRecord(3)->equipment[4] = kAmulet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fire->physicalBlockable = c.physical;
+        fire->magicBlockable = c.magic;
+        fire->conditionSet.size = 0;
+        if (c.unblockable) hold(fire->conditionSet, kUnblockable);
+        conditionCounter(&parry->battler, 5) = c.heroCannotAct ? 1 : 0;
+        conditionRecord(5)->restriction = 1;
+        standin::setText(skillRecord(kBlockPhysical)->name, "Block");
+        resetChainSkill();
+        setBattleAction(monster(0), c.kind, c.basicId, c.kind == 1 ? 30 : 0, 0, c.targetType, c.targetIndex);
+        standin::resetRand();
+        standin::scriptRand(c.draws);
+        onDoBattlerAction(monster(0), true);
+        EXPECT_EQ(standin::randDraws(), c.drawsTaken);
+        const BattleAction& a = *monster(0)->action;
+        EXPECT_EQ(a.kind, c.kindAfter);
+        if (c.kindAfter == 1) {
+            EXPECT_EQ(a.skillId, c.skillAfter);
+        }
+        EXPECT_EQ(a.targetType, c.targetTypeAfter);
+        EXPECT_EQ(a.targetIndex, c.targetIndexAfter);
+        if (c.skillAfter == kBlockPhysical) {
+            EXPECT_EQ(textOf(skillRecord(kBlockPhysical)->name), "Fire");
+        }
+        // The published action is the block.
+        EXPECT_EQ(variableRef(5082), c.kindAfter == 1 ? a.skillId : -1);
+    }
+}
+
+TEST_F(MonsterRewrites, ABlockSkillThatNamesNoRecordBlocksNothing) {
+    mod().config.blockAttackSkillId = 0;
+    mod().config.blockPhysicalSkillId = 9999;
+    setRates(kBlockAttribute, {100});
+    standin::heroRecord(2)->equipment[1] = kShield;
+    skillRecord(30)->physicalBlockable = 1;
+    standin::resetRand();
+    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
+    onDoBattlerAction(monster(0), true);
+    EXPECT_EQ(monster(0)->action->kind, 0);
+    setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 1);
+    onDoBattlerAction(monster(0), true);
+    EXPECT_EQ(monster(0)->action->skillId, 30);
+    EXPECT_EQ(standin::randDraws(), 2u);
+}
