@@ -876,7 +876,6 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(records("heroInfo.heroInfoFaceImages", ModuleShape::ImageArray, kPartySlots, types().image,
                             [](ModuleState& m, int32_t i) { return m.session.heroInfo.heroInfoFaceImages[i]; }));
         // The victory panels.
-        e.push_back(integer("victory.victoryProcessed", [](ModuleState& m) { return m.battle.victory.victoryProcessed; }));
         e.push_back(
             integer("victory.victoryRedrawPending", [](ModuleState& m) { return m.battle.victory.victoryRedrawPending; }));
         e.push_back(

@@ -31,7 +31,7 @@ protected:
     }
     static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     // The trace lines that start with one of the prefixes, in order.
-    std::vector<std::string> traced(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> tracedAny(const std::vector<std::string>& prefixes) {
         std::vector<std::string> lines;
         for (const std::string& line : w().trace)
             for (const std::string& prefix : prefixes)

@@ -19,14 +19,6 @@ constexpr int32_t kTrueLevels = 100, kShardsNow = 120, kShardsTotal = 140, kWeap
 constexpr int32_t kExpScale = 200, kGoldScale = 201, kDropScale = 202;
 constexpr int32_t kHeroInfoKeyCode = 0x31;  // logical key 7, the number key "1"
 
-bool comment(const char* command, const std::vector<double>& numbers = {}) {
-    std::vector<CommentParameter> parameters;
-    for (double number : numbers) parameters.push_back({number, nullptr});
-    const ParsedComment parsed{command, static_cast<int32_t>(parameters.size()),
-                               parameters.empty() ? nullptr : parameters.data()};
-    return onComment("", &parsed);
-}
-
 class HeroInfo : public GameFolderTest {
 protected:
     void SetUp() override {
@@ -64,23 +56,23 @@ protected:
     Lines build(int32_t full, int32_t top) {
         w().trace.clear();
         comment("draw_hero_info", {static_cast<double>(full), static_cast<double>(top)});
-        return traced({"text "});
+        return tracedAny({"text "});
     }
     // The draws of one map frame.
     Lines drawn() {
         w().trace.clear();
         onFrame(kMapScene);
-        return traced({"screen"});
+        return tracedAny({"screen"});
     }
     Lines drawnInBattle() {
         w().trace.clear();
         onFrame(kBattleScene);
-        return traced({"screen"});
+        return tracedAny({"screen"});
     }
     std::string bottomLine() {
         w().trace.clear();
         buildHeroInfo();
-        const Lines texts = traced({"text "});
+        const Lines texts = tracedAny({"text "});
         return texts.empty() ? std::string() : texts.back().substr(texts.back().find('"'));
     }
     // Two heroes: Hero 1 with two weapons past true level 99; Hero 2 low on
@@ -182,8 +174,8 @@ TEST_F(HeroInfo, EachBuildReplacesTheImagesOfThePreviousOne) {
     w().trace.clear();
     build(1, 0);
     // 4 columns, 2 faces, text, icon and bottom bar, destroyed and made anew.
-    EXPECT_EQ(traced({"image-destroy"}).size(), 9u);
-    EXPECT_EQ(traced({"image-create"}).size(), 9u);
+    EXPECT_EQ(tracedAny({"image-destroy"}).size(), 9u);
+    EXPECT_EQ(tracedAny({"image-create"}).size(), 9u);
     exitModule();
     EXPECT_EQ(images().heroInfoTextImage, nullptr);
     EXPECT_EQ(images().heroInfoFaceImages[0], nullptr);

@@ -43,7 +43,7 @@ protected:
     Lines frame() {
         w().trace.clear();
         onFrame(kBattleScene);
-        return traced({"text ", "screen", "sound"});
+        return tracedAny({"text ", "screen", "sound"});
     }
     // The draws of one panel: background, face, text, and the flash while
     // its alpha is above 0.
@@ -137,7 +137,7 @@ TEST_F(VictoryPanels, ALevelUpRedrawsWithTheGainsFlashesWhiteAndPlaysTheSoundOnc
     standin::heroRecord(2)->exp = 30;
     frame();
     const Lines quiet = frame();
-    EXPECT_EQ(traced({"sound"}).size(), 0u);
+    EXPECT_EQ(tracedAny({"sound"}).size(), 0u);
     EXPECT_EQ(images().victoryFlashImages[1]->alpha, 0);
     EXPECT_NE(std::find(quiet.begin(), quiet.end(), "text " + t1 + " 0 96 0 \"EXP30\""), quiet.end());
     EXPECT_EQ(std::count_if(quiet.begin(), quiet.end(), [&](const std::string& l) { return l.find(" \"+") != std::string::npos; }), 0);
@@ -195,7 +195,7 @@ TEST_F(VictoryPanels, PanelsAreCentredByPartySizeAndTheColourBackgroundFollowsTh
     standin::setParty({1, 2, 13});
     w().trace.clear();
     buildVictoryInfoPanels();
-    const Lines loads = traced({"picture-load"});
+    const Lines loads = tracedAny({"picture-load"});
     const std::string bg2 = name(images().victoryBackgroundImages[2]);
     EXPECT_NE(std::find(loads.begin(), loads.end(), "picture-load " + name(images().victoryBackgroundImages[0]) +
                                                         " Picture/BG_Blood.png"),
