@@ -15,6 +15,7 @@
 #include "screens/HeroInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
+#include "screens/VictoryPanels.h"
 
 namespace {
 
@@ -23,20 +24,25 @@ namespace {
 // made are skipped.
 void releaseBattleImagePixels() {
     if (!cfg().victoryInfo) return;
+    releaseVictoryPanelPixels();
     releaseMessageLogPixels();
     releaseScanImagePixels();
 }
 
-// The won battle's work, once per battle.
+// A won battle: once per battle the end of the battle and the panels, then
+// every frame the panels' update.
 void runVictoryStep() {
-    const BattleScene* scene = battleScene();
-    ModuleState& m = mod();
-    if (scene == nullptr || scene->victory == 0 || m.battle.victory.victoryProcessed) return;
-    m.battle.victory.victoryProcessed = true;
-    hideHeroInfo();
-    recordBattleTotals();
-    restoreHeroMaxDiffs();
-    retakeHeroHpAndMp();
+    VictoryBattle& victory = mod().battle.victory;
+    if (!victory.victoryProcessed) {
+        hideHeroInfo();
+        recordBattleTotals();
+        restoreHeroMaxDiffs();
+        retakeHeroHpAndMp();
+        victorySnapshotStats();
+        if (cfg().victoryInfo) buildVictoryInfoPanels();
+        victory.victoryProcessed = 1;
+    }
+    updateVictoryPanels();
 }
 
 }  // namespace
@@ -59,9 +65,10 @@ void runBattleFrame() {
     updateScanPanel();
     updateBattleMessageWindow();
     updateCounterMessageHold();
+    updateHeroInfoKey();
     // In phase 1 no finished action waits for its on-hit effects any more.
     if (phase == 1) forgetLastAction();
-    runVictoryStep();
+    if (battleWon()) runVictoryStep();
     if (phase == 3) releaseBattleImagePixels();
 }
 

@@ -210,7 +210,7 @@ void moveWorldMapEvents(Parameters) {
 
 void eraseHeroInfo(Parameters) { hideHeroInfo(); }
 
-void drawHeroInfo(Parameters) {}
+void drawHeroInfo(Parameters p) { showHeroInfo(numberParam(p, 0), numberParam(p, 1)); }
 
 struct CommentCommand {
     const char* name;

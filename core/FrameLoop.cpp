@@ -8,6 +8,7 @@
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
+#include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
 #include "screens/MonsterInfo.h"
 
@@ -76,6 +77,7 @@ const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nu
 }  // namespace
 
 void runFrame(int32_t scene) {
+    drawShownHeroInfo();
     if (track(kBattle, scene)) {
         endWithoutWork(kMenu);
         endWithoutWork(kMap);

@@ -10,6 +10,7 @@
 #include "screens/HuntStrip.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
+#include "screens/VictoryPanels.h"
 
 namespace {
 ModuleState* gModule = nullptr;
@@ -87,12 +88,15 @@ void initFinished() {
 void initTitleScreen() { hideHeroInfo(); }
 
 void exitModule() {
+    releaseVictoryPanelImages();
+    releaseHeroInfoColumnImages();
     releaseGaugeImages();
     releaseMessageLogImages();
     releaseScanImages();
     releaseBestiaryImages();
     releaseScratchImages();
     releaseMirrorScratchImage();
+    releaseHeroInfoLayerImages();
     releaseHuntStripImages();
     releaseItemScreenImages();
     releaseWindowImage();

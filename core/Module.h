@@ -5,7 +5,6 @@
 #pragma once
 
 #include "battle/AfterAction.h"
-#include "battle/BattleFrame.h"
 #include "battle/BattleHold.h"
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
@@ -29,6 +28,7 @@
 #include "screens/HuntStrip.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
+#include "screens/VictoryPanels.h"
 
 // From onInitFinished to onExit (core/Lifecycle.cpp makes and releases it).
 struct SessionState {
@@ -40,6 +40,8 @@ struct SessionState {
     ScanImages scan;
     BestiaryImages bestiary;
     HuntStripImages huntStrip;
+    VictoryPanelImages victory;
+    HeroInfoImages heroInfo;
 };
 
 // One battle: made anew at every battle start (battle/BattleSetup.cpp).

@@ -132,6 +132,22 @@ inline SwitchNameRecord* switchNameRecord(int32_t id) {
 }
 inline Hero* actor(int32_t heroId) { return recordOf<Hero>(*hostObjects().actors, heroId); }
 
+// The class of a hero: its own, or its database record's default when its
+// own is -1; none when that class has no record.
+inline ClassRecord* heroClass(const Hero* hero) {
+    if (hero == nullptr) return nullptr;
+    if (hero->classId != -1) return classRecord(hero->classId);
+    const HeroTemplate* record = heroTemplate(hero->battler.id);
+    return record != nullptr ? classRecord(record->defaultClassId) : nullptr;
+}
+// Stat curve k (0 max HP, 1 max MP, 2 attack, 3 defense, 4 intelligence,
+// 5 agility) of a class at a level; 0 without a class or for a level outside
+// 1..99, which the record does not hold.
+inline int32_t classStatCurve(const ClassRecord* c, int32_t k, int32_t level) {
+    if (c == nullptr || k < 0 || k > 5 || level < 1 || level > 99) return 0;
+    return c->statCurveWords[0x63 * k + level];
+}
+
 inline int32_t itemCount() { return listCount(*hostObjects().itemDatabase); }
 inline int32_t skillCount() { return listCount(*hostObjects().skillDatabase); }
 inline int32_t conditionCount() { return listCount(*hostObjects().conditionDatabase); }
@@ -163,6 +179,11 @@ inline MonsterTemplate* templateOfSlot(int32_t slot) {
 inline int32_t battlePhase() {
     const BattleScene* scene = battleScene();
     return scene != nullptr ? scene->phase : -1;
+}
+// Whether the battle scene's victory flag is set.
+inline bool battleWon() {
+    const BattleScene* scene = battleScene();
+    return scene != nullptr && scene->victory != 0;
 }
 
 inline std::string textOf(const HostText* text) { return hostStringToStd(text); }

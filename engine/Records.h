@@ -608,7 +608,9 @@ struct ClassRecord {
     void* classPointer;  // +0x00
     int32_t id;          // +0x04
     uint8_t unused08[0x0a];
-    int16_t statCurveWords[0x252];  // +0x12: curve k at level L is word 0x63 * k + L
+    // +0x12: curve k (0 max HP, 1 max MP, attack, defense, intelligence,
+    // agility) at level L (1..99) is word 0x63 * k + L.
+    int16_t statCurveWords[0x253];
     int32_t expBase;        // +0x4b8
     int32_t expInflation;   // +0x4bc
     int32_t expCorrection;  // +0x4c0

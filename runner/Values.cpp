@@ -877,6 +877,31 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(
             image("bestiary.bestiaryMonsterImage", [](ModuleState& m) { return m.session.bestiary.bestiaryMonsterImage; }));
         e.push_back(image("bestiary.bestiaryTextImage", [](ModuleState& m) { return m.session.bestiary.bestiaryTextImage; }));
+        // The hero info overlay.
+        e.push_back(integer("heroInfo.heroInfoFullMode", [](ModuleState& m) { return m.heroInfo.heroInfoFullMode; }));
+        e.push_back(integer("heroInfo.heroInfoTop", [](ModuleState& m) { return m.heroInfo.heroInfoTop; }));
+        e.push_back(image("heroInfo.heroInfoTextImage", [](ModuleState& m) { return m.session.heroInfo.heroInfoTextImage; }));
+        e.push_back(image("heroInfo.heroInfoIconImage", [](ModuleState& m) { return m.session.heroInfo.heroInfoIconImage; }));
+        e.push_back(image("heroInfo.heroInfoBottomBarImage",
+                          [](ModuleState& m) { return m.session.heroInfo.heroInfoBottomBarImage; }));
+        e.push_back(records("heroInfo.heroInfoColumnImages", ModuleShape::ImageArray, kPartySlots, types().image,
+                            [](ModuleState& m, int32_t i) { return m.session.heroInfo.heroInfoColumnImages[i]; }));
+        e.push_back(records("heroInfo.heroInfoFaceImages", ModuleShape::ImageArray, kPartySlots, types().image,
+                            [](ModuleState& m, int32_t i) { return m.session.heroInfo.heroInfoFaceImages[i]; }));
+        // The victory panels.
+        e.push_back(
+            integer("victory.victoryRedrawPending", [](ModuleState& m) { return m.battle.victory.victoryRedrawPending; }));
+        e.push_back(
+            integer("victory.victoryLevelUpSeen", [](ModuleState& m) { return m.battle.victory.victoryLevelUpSeen; }));
+        e.push_back(integerList("victory.victoryPanelX", [](ModuleState& m) { return listOf(m.battle.victory.victoryPanelX); }));
+        e.push_back(integerList("victory.victoryPanelY", [](ModuleState& m) { return listOf(m.battle.victory.victoryPanelY); }));
+        using VI = VictoryPanelImages;
+        for (auto [name, member] : {std::pair{"victoryBackgroundImages", &VI::victoryBackgroundImages},
+                                    std::pair{"victoryFlashImages", &VI::victoryFlashImages},
+                                    std::pair{"victoryFaceImages", &VI::victoryFaceImages},
+                                    std::pair{"victoryTextImages", &VI::victoryTextImages}})
+            e.push_back(records(std::string("victory.") + name, ModuleShape::ImageArray, kPartySlots, types().image,
+                                [member](ModuleState& m, int32_t i) { return (m.session.victory.*member)[i]; }));
         return e;
     }();
     return entries;

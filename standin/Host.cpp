@@ -122,7 +122,7 @@ int32_t heroStat(const Battler* battler, int k) {
     if (classId == -1 && templ != nullptr) classId = templ->defaultClassId;
     const auto* klass = static_cast<const ClassRecord*>(recordById(world().classDatabase, classId));
     const int32_t level = std::clamp(hero->level, 1, 99);
-    int64_t value = klass != nullptr ? klass->statCurveWords[0x63 * k + level - 1] : 0;
+    int64_t value = klass != nullptr ? klass->statCurveWords[0x63 * k + level] : 0;
     if (k == 0 && templ != nullptr) value = templ->baseMaxHp[level];
     const int32_t mods[6] = {hero->maxHpMod, hero->maxMpMod, hero->attackMod, hero->defenseMod,
                              hero->intelligenceMod, hero->agilityMod};

@@ -156,10 +156,10 @@ void buildDefaultGame() {
     }
     auto* klass = add<ClassRecord>(w.classDatabase, 1);
     for (int k = 0; k < 6; ++k)
-        for (int level = 0; level < 99; ++level) {
+        for (int level = 1; level <= 99; ++level) {
             const int base[6] = {100, 20, 10, 10, 10, 10};
             const int step[6] = {20, 5, 2, 2, 2, 2};
-            klass->statCurveWords[0x63 * k + level] = static_cast<int16_t>(base[k] + step[k] * level);
+            klass->statCurveWords[0x63 * k + level] = static_cast<int16_t>(base[k] + step[k] * (level - 1));
         }
     klass->expBase = 30;
     klass->expInflation = 30;

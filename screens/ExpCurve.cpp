@@ -1,0 +1,36 @@
+#include "screens/ExpCurve.h"
+
+#include "engine/Engine.h"
+#include "engine/Arithmetic.h"
+
+namespace {
+
+constexpr int32_t kTopLevel = 99;
+
+// The hero's own class, or its database record's default when it has none.
+const ClassRecord* classOf(const Hero& hero) {
+    if (hero.classId != -1) return classRecord(hero.classId);
+    const HeroTemplate* record = heroTemplate(hero.battler.id);
+    return record != nullptr ? classRecord(record->defaultClassId) : nullptr;
+}
+
+// L * (base + correction) + inflation * L * (L + 1) / 2.
+int32_t expTotalAt(const Hero* hero, int32_t level) {
+    const ClassRecord* c = hero != nullptr ? classOf(*hero) : nullptr;
+    if (c == nullptr || level < 1) return 0;
+    const int64_t l = level;
+    return saturated(l * (int64_t{c->expBase} + c->expCorrection) + int64_t{c->expInflation} * l * (l + 1) / 2);
+}
+
+}  // namespace
+
+int32_t expForNextLevel(int32_t partySlot) {
+    const Hero* hero = partyMember(partySlot);
+    if (hero == nullptr || hero->level == kTopLevel) return 0;
+    return expTotalAt(hero, hero->level);
+}
+
+int32_t expForCurrentLevel(int32_t partySlot) {
+    const Hero* hero = partyMember(partySlot);
+    return hero != nullptr && hero->level > 1 ? expTotalAt(hero, hero->level - 1) : 0;
+}
