@@ -66,10 +66,11 @@ int32_t givenTile(const std::vector<int32_t>& layer, int32_t x, int32_t y) {
 }  // namespace
 
 // Without tiles of its own the map is a checker of chips 1000 and 1001 under
-// chip 10000, all of terrain 1.
+// chip 10000, all of terrain 1; the checker is computed in 64 bits, so tiles
+// at any position have one.
 int32_t currentMapTileIdA(CurrentMap* /*map*/, int32_t x, int32_t y) {
     if (world().mapTilesGiven) return givenTile(world().lowerTiles, x, y);
-    return 1000 + (x + y) % 2;
+    return 1000 + static_cast<int32_t>((int64_t{x} + y) % 2);
 }
 int32_t currentMapTileIdB(CurrentMap* /*map*/, int32_t x, int32_t y) {
     if (world().mapTilesGiven) return givenTile(world().upperTiles, x, y);

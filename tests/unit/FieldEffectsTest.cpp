@@ -1,6 +1,8 @@
 // Field effects of a map step: terrain damage markers scaled to the party's
 // average maximum HP, and "!9!" regeneration with its sound per hero.
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/FieldEffects.h"
@@ -53,6 +55,22 @@ TEST_F(FieldEffects, MarkersBecomeTenthsOfTheAverageMaximumHp) {
         terrainRecord(kTerrain)->damage = c.marker;
         scaleTileTerrainDamage(kTerrain);
         EXPECT_EQ(terrainRecord(kTerrain)->damage, c.expected);
+    }
+}
+
+// The tiles around a player at the edges of the 32-bit range are looked up
+// without overflow, in the module and in the stand-in's default map.
+TEST_F(FieldEffects, APlayerAtTheEdgesOfTheRangeConvertsItsNeighbours) {
+    standin::setParty({1});
+    setHero(1, 1, 250, 0, 0);
+    for (const auto& [x, y] : {std::pair{INT32_MAX, INT32_MAX}, std::pair{INT32_MIN, INT32_MIN},
+                               std::pair{INT32_MAX, INT32_MIN}}) {
+        SCOPED_TRACE(std::to_string(x) + " " + std::to_string(y));
+        w().mapPlayer->tileX = x;
+        w().mapPlayer->tileY = y;
+        terrainRecord(kTerrain)->damage = 2;
+        scaleTerrainDamage();
+        EXPECT_EQ(terrainRecord(kTerrain)->damage, 50);
     }
 }
 

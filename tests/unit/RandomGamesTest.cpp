@@ -115,6 +115,9 @@ protected:
         writePicture("Picture/BA_Unknown.png", 24, 24);
         writePicture("Monster/Slime.png", 48, 40);
         writePicture("Monster/Huge.png", 700, 500);
+        writePicture("BattleCharSet/Sheet.png", 144, 192);
+        writePicture("BattleCharSet/Tiny.png", 10, 7);
+        writePicture("BattleCharSet/Float_Template.png", 144, 48);
         return folder_;
     }
     void TearDown() override {
@@ -270,6 +273,31 @@ protected:
             const int32_t y = d.percent(85) ? d.between(3, 6) : d.integer();
             standin::addMapEvent(id, x, y);
         }
+        // Battle pose sheets of animation sets 1 to 13 (set_anim2, set_float).
+        for (int32_t id = 1; id <= 13; ++id) {
+            if (!d.percent(30)) continue;
+            auto* set = standin::add<BattleAnimationSet>(w().battleAnimationDatabase, id);
+            if (set->poses == nullptr) set->poses = standin::makeList();
+            for (int32_t pose = 1, count = d.below(34); pose <= count; ++pose) {
+                auto* record = standin::add<BattlePose>(set->poses, pose);
+                standin::setText(record->sheetFile, d.pick(std::vector<std::string>{"Sheet", "Tiny", "Missing", ""}));
+                record->stripRow = d.percent(70) ? d.between(0, 4) : d.integer();
+            }
+        }
+        // Maps of the map tree, for the hero information overlay.
+        for (int i = d.below(5); i > 0; --i) {
+            MapInfo* info = standin::addMapInfo(d.percent(80) ? d.between(1, 70) : d.integer());
+            info->parentMapId = d.percent(70) ? d.between(0, 70) : d.integer();
+            info->nameMode = d.between(-1, 3);
+            info->flag24 = static_cast<uint8_t>(d.below(2));
+            info->areaLeft = d.integer();
+            info->areaTop = d.integer();
+            info->areaRight = d.integer();
+            info->areaBottom = d.integer();
+        }
+        w().currentMapInfo->mapId = d.percent(70) ? d.between(1, 70) : d.integer();
+        w().mapPlayer->tileX = d.integer();
+        w().mapPlayer->tileY = d.integer();
         for (int i = d.below(30); i > 0; --i) {
             const int32_t id = d.percent(40) ? d.between(3472, 3565) : d.percent(50) ? d.between(4036, 4045) : d.between(1, 6000);
             variableRef(id) = d.integer();
