@@ -168,7 +168,7 @@ void tallyKill(int32_t slot) {
     const Configuration& c = cfg();
     addWrapping(heroBlockVariable(c.heroTotalKillsVariableStart, hero->id), 1);
     // A dragon attribute below 1 names no attribute: no kill is a dragon's.
-    if (c.dragonAttribute >= 1 && arrayEntry(monster->battler.attributeEntries, c.dragonAttribute) != 0)
+    if (c.dragonAttribute >= 1 && arrayPeek(monster->battler.attributeEntries, c.dragonAttribute) != 0)
         addWrapping(variableRef(c.heroTotalDragonKillsVariable), 1);
 }
 

@@ -324,6 +324,11 @@ TEST_F(SpecialEffects, MonsterNovaKillsTheMonsterAndHurtsTheOthers) {
 }
 
 TEST_F(SpecialEffects, HexDamageKamikazeCondemnedAndHeal) {
+    // A variable far past the end reads 0 and grows nothing: no damage.
+    const int32_t variables = gameSystem()->variables.size;
+    EXPECT_FALSE(comment("monster_hex_damage", {100000, 0, 50}));
+    EXPECT_EQ(gameSystem()->variables.size, variables);
+    EXPECT_EQ(monster(1)->hp, 200);
     variableRef(210) = 33;
     EXPECT_FALSE(comment("monster_hex_damage", {210, 0, 50}));
     EXPECT_EQ(monster(0)->hp, 100);

@@ -332,6 +332,31 @@ TEST_F(Statistics, WonBattlesSetTheRecordsOncePerBattle) {
     EXPECT_EQ(var(kRecordHpDamage), 150);
 }
 
+// A record is read without growing the variables, and a dragon attribute
+// without growing the monster's entries: of the records far past the
+// variables' end only the one raised (the damage dealt) grows them.
+TEST_F(Statistics, ARecordNotRaisedAndADragonTestGrowNothing) {
+    Configuration& c = mod().config;
+    c.heroHighestCumulativeTurnsVariable = 100000;
+    c.heroHighestCumulativeDamageDealtVariable = 100001;
+    c.heroHighestCumulativeHealVariable = 100002;
+    c.heroHighestCumulativeHpDamageVariable = 100003;
+    c.heroHighestCumulativeMpExpendVariable = 100004;
+    c.heroHighestCumulativeDeathsVariable = 100005;
+    c.dragonAttribute = 100000;
+    standin::setMonsters({1, 1});
+    startBattle();
+    const int32_t entries = monster(0)->attributeEntries.size;
+    lastActed(1, kTargetOneMonster);
+    monster(0)->hp = 0;  // a kill, tested for the dragon attribute
+    frame();
+    EXPECT_EQ(var(kKills), 1);
+    winBattle();
+    EXPECT_EQ(gameSystem()->variables.size, 100001);
+    EXPECT_GT(var(100001), 0);
+    EXPECT_EQ(monster(0)->attributeEntries.size, entries);
+}
+
 TEST_F(Statistics, TheMaximaRestoredAtTheVictoryCostNoHp) {
     // Bubble keeps hero 1's maximum HP doubled; its maximum MP was raised.
     mod().config.bubbleConditionId = 33;
