@@ -97,9 +97,6 @@ void setSkillPower(SkillRecord& skill, int32_t power) {
     skill.power = power;
 }
 
-bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }
-bool windowHasEntries(const MenuWindow* window) { return windowActive(window) && window->entryCount > 0; }
-
 }  // namespace
 
 // A ward wearer keeps only the conditions of the ward's window: mode 1 sets

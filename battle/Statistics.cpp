@@ -51,9 +51,6 @@ int32_t selectedItemCount(const MenuScene& menu) {
 // The member of party slot 0..3, or none.
 const Hero* memberInSlot(int32_t slot) { return slot >= 0 && slot < kPartySlots ? partyMember(slot) : nullptr; }
 
-bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }
-bool windowHasEntries(const MenuWindow* window) { return windowActive(window) && window->entryCount > 0; }
-
 }  // namespace
 
 int32_t heroBlockVariableId(int32_t start, int32_t heroId) {

@@ -188,6 +188,11 @@ inline bool battleWon() {
 
 inline std::string textOf(const HostText* text) { return hostStringToStd(text); }
 
+// ---- menu windows ----------------------------------------------------------
+// A menu window is active, and active with entries to choose from.
+inline bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }
+inline bool windowHasEntries(const MenuWindow* window) { return windowActive(window) && window->entryCount > 0; }
+
 // ---- game state ------------------------------------------------------------
 // References for writes: an id below 1, or one the array cannot grow to,
 // gives a cell whose write is lost.
