@@ -19,6 +19,7 @@
 #include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "screens/HeroInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "standin/StandIn.h"
@@ -86,6 +87,9 @@ public:
         picture("Picture/MonsterHudOther.png", 64, 32, {0x203060, 0x40ff40, 0xff4040, 0xffffff});
         picture("Picture/BA_Unknown.png", 48, 48, {0x808080});
         picture("Monster/Slime.png", 64, 48, {0x30a030, 0x207020});
+        for (const char* colour : {"Blood", "Blue", "Yellow", "Green"})
+            picture(std::string("Picture/BG_") + colour + ".png", 80, 228, {0x802020, 0x601818});
+        picture("Picture/heroInfoConditionIcon.png", 12, 12, {0xffe000, 0xa06000});
         std::ofstream ini(path_ + "/DynRPG.ini", std::ios::binary);
         ini << "[Veskar]\r\n"
                "refreshRate=1\r\n"
@@ -102,7 +106,12 @@ public:
                "scanDelay=10\r\n"
                "bestiaryBoxAlpha=180\r\n"
                "bestiaryMonsterAlpha=230\r\n"
-               "heroTotalTurnsVariableStart=4101\r\n";
+               "heroTotalTurnsVariableStart=4101\r\n"
+               "heroInfoBackgroundAlpha=190\r\n"
+               "heroInfoBottomBackgroundAlpha=160\r\n"
+               "heroInfoBackgroundColor=1\r\n"
+               "trueLevelStartVariable=4201\r\n"
+               "monsterScaleVariableEXP=4301\r\n";
     }
     ~GameFolder() {
         if (path_ != ".") std::filesystem::remove_all(path_);
@@ -225,6 +234,35 @@ void windowBox(benchmark::State& state) {
     report(state, each, memsetNanoseconds(static_cast<size_t>(width) * height), 3);
 }
 
+// The hero info overlay's full layout, rebuilt on every battle frame while
+// key "1" is held: four members with faces, every row, a condition icon in
+// each column and a full set of equipment.
+void heroInfoFullBuild(benchmark::State& state) {
+    Battle battle;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        Hero* hero = partyMember(slot);
+        conditionCounter(&hero->battler, kDeathConditionId) = 1;
+        for (int32_t i = 0; i < kEquipmentSlots; ++i) hero->equipment[i] = static_cast<int16_t>(10 + i);
+    }
+    HeroInfoState& overlay = mod().heroInfo;
+    overlay.heroInfoFullMode = true;
+    overlay.heroInfoTop = 0;
+    buildHeroInfo();
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        buildHeroInfo();
+        standin::world().trace.clear();
+    }
+    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
+    const HeroInfoImages& im = mod().session.heroInfo;
+    std::vector<const Image*> layers = {im.heroInfoTextImage, im.heroInfoIconImage, im.heroInfoBottomBarImage};
+    layers.insert(layers.end(), im.heroInfoColumnImages.begin(), im.heroInfoColumnImages.end());
+    layers.insert(layers.end(), im.heroInfoFaceImages.begin(), im.heroInfoFaceImages.end());
+    size_t pixels = 0;
+    for (const Image* image : layers) pixels += static_cast<size_t>(image->width) * image->height;
+    report(state, each, memsetNanoseconds(pixels), 10);
+}
+
 void initFinishedCall(benchmark::State& state) {
     Battle battle;
     onExit();
@@ -260,3 +298,4 @@ BENCHMARK(windowBox)
     ->Args({0, 20, 16})
     ->Args({1, 20, 16});
 BENCHMARK(initFinishedCall)->Name("ratio/onInitFinished");
+BENCHMARK(heroInfoFullBuild)->Name("ratio/heroInfoFullBuild");

@@ -192,7 +192,9 @@ void redrawVictoryInfoPanels() {
             const int32_t up = rowValue(gain, row);
             if (up <= 0) continue;
             const auto valueLength = static_cast<int32_t>(std::to_string(rowValue(shown, row)).size());
-            drawText(text, 18 + 6 * valueLength, kStatRows[row].y, "+" + std::to_string(up), kStatRows[row].gainColour);
+            std::string gainText = "+";
+            gainText += std::to_string(up);
+            drawText(text, 18 + 6 * valueLength, kStatRows[row].y, gainText, kStatRows[row].gainColour);
         }
         if (gain.level > 0) panels().victoryFlashImages[slot]->alpha = 255;
     }

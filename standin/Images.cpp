@@ -364,11 +364,17 @@ void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB
         std::copy(picture.pixels.begin(), picture.pixels.end(), image->pixels);
         return;
     }
-    // A sized image keeps its size and takes the part of the picture that fits.
-    std::memset(image->pixels, 0, static_cast<size_t>(image->width) * image->height);
-    for (int y = 0; y < std::min(image->height, picture.height); ++y)
-        for (int x = 0; x < std::min(image->width, picture.width); ++x)
-            image->pixels[y * image->width + x] = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+    // A sized image keeps its size and takes the part of the picture that
+    // fits, row by row; the rest is cleared.
+    const size_t width = static_cast<size_t>(image->width);
+    const size_t covered = static_cast<size_t>(std::min(image->width, picture.width));
+    const int32_t rows = std::min(image->height, picture.height);
+    for (int32_t y = 0; y < rows; ++y) {
+        uint8_t* row = image->pixels + y * width;
+        std::memcpy(row, picture.pixels.data() + static_cast<size_t>(y) * picture.width, covered);
+        std::memset(row + covered, 0, width - covered);
+    }
+    std::memset(image->pixels + rows * width, 0, (static_cast<size_t>(image->height) - rows) * width);
 }
 
 void setImagePalette(Image* image, const uint32_t* palette) { copyPalette(image, palette); }

@@ -169,6 +169,23 @@ TEST_F(HeroInfo, TheCompactLayoutAsADrawLogAtTheCommandsTop) {
     EXPECT_EQ(full[0], "screen " + name(images().heroInfoBottomBarImage) + " 0 228 320x12 alpha 200 from 0 0 320x12");
 }
 
+TEST_F(HeroInfo, ColourColumnsByHeroIdAndBlackForAnIdWithoutAColour) {
+    mod().config.heroInfoBackgroundColor = 1;
+    standin::addHero(13);
+    standin::setParty({1, 13, 0, 2});
+    w().trace.clear();
+    buildHeroInfo();
+    const HeroInfoImages& im = images();
+    const Lines loads = tracedAny({"picture-load"});
+    auto loaded = [&](const Image* image, const std::string& file) {
+        return std::find(loads.begin(), loads.end(), "picture-load " + name(image) + " " + file) != loads.end();
+    };
+    EXPECT_TRUE(loaded(im.heroInfoColumnImages[0], "Picture/BG_Blood.png"));
+    EXPECT_TRUE(loaded(im.heroInfoColumnImages[1], "Picture/Black.png"));
+    EXPECT_TRUE(loaded(im.heroInfoColumnImages[2], "Picture/Black.png"));
+    EXPECT_TRUE(loaded(im.heroInfoColumnImages[3], "Picture/BG_Blue.png"));
+}
+
 TEST_F(HeroInfo, EachBuildReplacesTheImagesOfThePreviousOne) {
     build(1, 0);
     w().trace.clear();

@@ -187,8 +187,9 @@ TEST_F(VictoryPanels, PanelsAreCentredByPartySizeAndTheColourBackgroundFollowsTh
         for (int32_t slot = 0; slot < 4; ++slot) {
             SCOPED_TRACE("slot " + std::to_string(slot));
             EXPECT_EQ(images().victoryBackgroundImages[slot] != nullptr, members[slot] != 0);
-            if (members[slot] != 0) EXPECT_EQ(victory().victoryPanelX[slot], xs[slot]);
-            if (members[slot] != 0) EXPECT_EQ(victory().victoryPanelY[slot], 800 + 100 * slot);
+            if (members[slot] == 0) continue;
+            EXPECT_EQ(victory().victoryPanelX[slot], xs[slot]);
+            EXPECT_EQ(victory().victoryPanelY[slot], 800 + 100 * slot);
         }
     }
     // Hero 13 has no colour of its own: the black background.
@@ -284,6 +285,34 @@ TEST_F(VictoryPanels, PhaseThreeGivesBackThePixelsOfMembersPanelsAndTheBattleScr
     EXPECT_NE(images().victoryTextImages[0], nullptr);
     EXPECT_TRUE(imageUsable(images().victoryTextImages[1]));
     EXPECT_TRUE(w().faults.empty());
+}
+
+TEST_F(VictoryPanels, AMemberWhoJoinsAfterTheBuildHasNoPanelAndIsSkipped) {
+    scene()->victory = 1;
+    frame();
+    standin::setParty({1, 2, 3});
+    standin::heroRecord(3)->exp = 50;
+    EXPECT_EQ(frame(), join({panelDraws(0, 80, 0), panelDraws(1, 160, 100)}));
+    EXPECT_EQ(victory().victoryRedrawPending, 0);
+    EXPECT_EQ(images().victoryTextImages[2], nullptr);
+}
+
+TEST_F(VictoryPanels, ASpeedOfZeroKeepsThePanelsBelowTheScreenAndAnEmptySoundNameIsStillPlayed) {
+    Configuration& c = mod().config;
+    c.victoryInfoSpeed = 0;
+    c.victoryInfoFlashSpeed = 0;
+    c.levelUpSound.clear();
+    scene()->victory = 1;
+    frame();
+    standin::heroRecord(1)->level = 2;
+    standin::heroRecord(1)->exp = 60;
+    frame();
+    const Lines redraw = frame();
+    EXPECT_EQ(tracedAny({"sound"}), Lines{"sound  100 100 50"});
+    EXPECT_EQ(victory().victoryPanelY, (std::array<int32_t, 4>{800, 900, 0, 0}));
+    // A flash speed of 0 keeps a started flash at 255.
+    frame();
+    EXPECT_EQ(images().victoryFlashImages[0]->alpha, 255);
 }
 
 }  // namespace
