@@ -15,12 +15,15 @@ i686-w64-mingw32-objdump -p build/windows-i686/Veskar.dll | sed -n '/\[Ordinal\/
 
 status=0
 build/linux-i386/veskar-run examples/first-battle.json --out out/first-battle --quiet || status=$?
+# A tour: a game day on the map, in the shop and in a won battle.
+build/linux-i386/veskar-run examples/game-day.json --out out/game-day --quiet || status=$?
 # The road of one request: a hero's steal, from the action variables to the
 # message log line on the screen.
 out=out/road-of-one-request
 build/linux-i386/veskar-run examples/road-of-one-request.json --out "$out" || status=$?
 echo
 echo "First battle: out/first-battle/battle.png, out/first-battle/trace.txt"
+echo "Game day:     out/game-day/{map,steal,counter,victory}.png, out/game-day/trace.txt"
 echo "Screenshot:   $out/steal.png"
 echo "Trace:        $out/trace.txt"
 exit "$status"
