@@ -70,7 +70,7 @@ protected:
         return lines;
     }
     static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
-    PersistentImages& images() { return mod().images; }
+    GaugeImages& images() { return mod().session.gauges; }
     std::string folder_ = ".";
 };
 
@@ -163,7 +163,7 @@ TEST_F(Gauges, AMenuBarDrawsShadowFrameAndFillStretched) {
     hero(1)->hp = 60;  // 50 %
     w().trace.clear();
     drawMenuHudBars();
-    const PersistentImages& im = images();
+    const GaugeImages& im = images();
     EXPECT_EQ(draws(), (std::vector<std::string>{
                            "screen-scaled " + name(im.hudBarShadowImages[0][0]) + " 150 22 151x3",
                            "screen-scaled " + name(im.hudHpFrameImages[0]) + " 150 22 150x2",
@@ -210,7 +210,7 @@ TEST_F(Gauges, BattleStatusRowsAndTheirFirstBuild) {
     resetBattleState();
     w().trace.clear();
     drawBattleStatusGauges(10, true);
-    const PersistentImages& im = images();
+    const GaugeImages& im = images();
     std::vector<std::string> shadows;
     for (const std::string& line : draws())
         if (line.rfind("screen image#", 0) == 0) shadows.push_back(line);
@@ -222,7 +222,7 @@ TEST_F(Gauges, BattleStatusRowsAndTheirFirstBuild) {
     EXPECT_EQ(filled(im.statusHpFillImages[1]), std::make_pair(22, 2));
     EXPECT_EQ(filled(im.statusMpFillImages[1]), std::make_pair(0, 0));
     EXPECT_EQ(filled(im.statusMpBackImages[1]), std::make_pair(22, 8));
-    EXPECT_EQ(mod().gauges.statusGaugesBuilt, 1);
+    EXPECT_EQ(mod().battle.gauges.statusGaugesBuilt, 1);
     // Not a multiple of 50: the gauges keep their content.
     hero(2)->mp = hero(2)->mp + 25;
     drawBattleStatusGauges(10, true);
@@ -255,10 +255,10 @@ TEST_F(Gauges, StaggerGaugesOverTheMonstersFadeIn) {
     reinterpret_cast<Monster*>(monster(2))->sprite = nullptr;  // skipped
     mod().scenes.inBattle = true;
     resetBattleState();
-    mod().stagger.staggerGauges[0] = 50;
-    mod().stagger.staggerGauges[1] = 120;
+    mod().battle.stagger.staggerGauges[0] = 50;
+    mod().battle.stagger.staggerGauges[1] = 120;
     monster(1)->conditions.entries[kStaggerCondition - 1] = 1;
-    const PersistentImages& im = images();
+    const GaugeImages& im = images();
     w().trace.clear();
     drawStaggerGauges();
     drawStaggerGauges();
@@ -277,7 +277,7 @@ TEST_F(Gauges, StaggerGaugesOverTheMonstersFadeIn) {
     EXPECT_EQ(filled(im.staggerFillImages[0]), std::make_pair(22, 44));
     EXPECT_EQ(filled(im.staggerFillImages[1]), std::make_pair(22, 42));
     // A negative gauge draws no fill; the dead and the hidden are not drawn.
-    mod().stagger.staggerGauges[0] = -5;
+    mod().battle.stagger.staggerGauges[0] = -5;
     monster(1)->visible = 0;
     w().trace.clear();
     drawStaggerGauges();

@@ -62,7 +62,7 @@ TEST_F(Launch, AMonsterRisesHoversFallsAndLands) {
     launch(monster(0)) = 1;
     standin::resetRand();
     standin::scriptRand({122});  // hover 2 frames, next step frame -2
-    const LaunchArc& arc = mod().launch.monsters[0];
+    const LaunchArc& arc = mod().carried.launch.monsters[0];
     w().trace.clear();
     // apex = 70 - 40 = 30; y = 30 + t * t * 4.
     const std::vector<Point> points = fly(monster(0), arc, 1, 12, [] { updateMonsterLaunch(0); });
@@ -88,7 +88,7 @@ TEST_F(Launch, AHitWhileFallingThrowsUpAgainAndAtTheTopLengthensTheHover) {
     launch(monster(0)) = 1;
     standin::resetRand();
     standin::scriptRand({0, 3});
-    const LaunchArc& arc = mod().launch.monsters[0];
+    const LaunchArc& arc = mod().carried.launch.monsters[0];
     fly(monster(0), arc, 1, 6, [] { updateMonsterLaunch(0); });  // rise to the top, hover 0
     EXPECT_EQ(arc.step, 2);
     stepMonsterLaunchTimer(0);  // falling: up again, a new hover of 3
@@ -110,7 +110,7 @@ TEST_F(Launch, TheTopStaysOnScreenAndADeadMonsterLosesTheConditionOnceFaded) {
     launch(monster(0)) = 1;
     standin::resetRand();
     standin::scriptRand({0});
-    const LaunchArc& arc = mod().launch.monsters[0];
+    const LaunchArc& arc = mod().carried.launch.monsters[0];
     const std::vector<Point> points = fly(monster(0), arc, 1, 4, [] { updateMonsterLaunch(0); });
     // 40 - 64 = -24, and -24 + 16 <= 0: the top is -16.
     EXPECT_EQ(points.back(), (Point{-16, 0}));
@@ -130,7 +130,7 @@ TEST_F(Launch, AHeroFollowsTheStepBeforeTheAdvanceAndLandsOnTheComputedHeight) {
     standin::heroRecord(1)->launchReset = 5;
     standin::resetRand();
     standin::scriptRand({1});  // hover 1
-    const LaunchArc& arc = mod().launch.heroes[0];
+    const LaunchArc& arc = mod().carried.launch.heroes[0];
     // The top is 64 above home: yc = 36 + t * t * 4 with t before the advance.
     const std::vector<Point> points = fly(hero(1), arc, 1, 11, [] { updateHeroLaunch(0); });
     const std::vector<Point> expected = {
@@ -150,7 +150,7 @@ TEST_F(Launch, AHeroThatDiesInTheAirFallsWithoutTheConditionAndTakesNoDamage) {
     launch(hero(1)) = 1;
     standin::resetRand();
     standin::scriptRand({50});
-    const LaunchArc& arc = mod().launch.heroes[0];
+    const LaunchArc& arc = mod().carried.launch.heroes[0];
     fly(hero(1), arc, 1, 3, [] { updateHeroLaunch(0); });
     EXPECT_EQ(hero(1)->y, 52);
     hero(1)->hp = 0;
@@ -163,7 +163,7 @@ TEST_F(Launch, AHeroThatDiesInTheAirFallsWithoutTheConditionAndTakesNoDamage) {
 
     // Without the condition the dead hero keeps falling until home height.
     hero(1)->y = 40;
-    mod().launch.heroes[0].step = 1;
+    mod().carried.launch.heroes[0].step = 1;
     fly(hero(1), arc, 20, 1, [] { updateHeroLaunch(0); });
     EXPECT_EQ(arc.step, 2);
     EXPECT_EQ(hero(1)->y, 40);  // yc of step 1
@@ -173,7 +173,7 @@ TEST_F(Launch, AHeroThatDiesInTheAirFallsWithoutTheConditionAndTakesNoDamage) {
 TEST_F(Launch, ACoefficientBelowOneNeverLandsAndTheConditionIdZeroIsOff) {
     mod().config.launchCoefficient = 0.0f;
     launch(monster(0)) = 1;
-    const LaunchArc& arc = mod().launch.monsters[0];
+    const LaunchArc& arc = mod().carried.launch.monsters[0];
     fly(monster(0), arc, 1, 30, [] { updateMonsterLaunch(0); });
     EXPECT_EQ(monster(0)->y, 30);
     EXPECT_EQ(launch(monster(0)), 2);

@@ -81,7 +81,7 @@ protected:
         }
         return all;
     }
-    const LeapState& leap() { return mod().leap; }
+    const LeapState& leap() { return mod().battle.leap; }
     std::map<int, int> poseOfImage;
     std::vector<Image*> images;
     Image* monsterImage = nullptr;
@@ -170,7 +170,7 @@ TEST_F(Leap, ALeapWithoutItsTargetOrItsHeroEndsAtOnce) {
 
     start();
     frames(5);
-    mod().leap.leapTargetIndex = 6;  // the target is gone
+    mod().battle.leap.leapTargetIndex = 6;  // the target is gone
     const std::vector<Drawn> gone = frames(1);
     EXPECT_EQ(gone.front(), (Drawn{-1, -1, -1}));
     EXPECT_EQ(hero(1)->y, 120);

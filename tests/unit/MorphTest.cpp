@@ -81,8 +81,8 @@ protected:
             if (line.rfind(prefix, 0) == 0) lines.push_back(line);
         return lines;
     }
-    const std::vector<std::string>& logLines() { return mod().messageLog.pageLines; }
-    const Ids& options(int32_t slot = 0) { return mod().monsterSlotLists.morphOptions[slot]; }
+    const std::vector<std::string>& logLines() { return mod().carried.messageLog.pageLines; }
+    const Ids& options(int32_t slot = 0) { return mod().battle.slotLists.morphOptions[slot]; }
 };
 
 struct PathCase {
@@ -157,8 +157,8 @@ TEST_F(Morph, PathsOfOneAttempt) {
         const bool success = c.sound != kFailureSound;
         EXPECT_EQ(traced("popup-text"), success ? std::vector<std::string>{"popup-text monster 0 \"MORPH\""}
                                                 : std::vector<std::string>{});
-        EXPECT_EQ(mod().morph.morphHoldTimer, success ? 60 : 0);
-        EXPECT_EQ(mod().morph.morphedMonsterSlot, success ? 0 : -1);
+        EXPECT_EQ(mod().battle.morph.morphHoldTimer, success ? 60 : 0);
+        EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, success ? 0 : -1);
     }
 }
 
@@ -188,12 +188,12 @@ TEST_F(Morph, RemovalHoldsFiftyNineFramesAndHidesOnTheSixtieth) {
         ASSERT_EQ(w().battleScene->hold, 1) << run;
         ASSERT_EQ(monster(0)->visible, 1) << run;
     }
-    EXPECT_EQ(mod().morph.morphHoldTimer, 1);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 1);
     updateMorphRemoval();
     EXPECT_EQ(monster(0)->visible, 0);
     EXPECT_EQ(w().battleScene->hold, 0);
-    EXPECT_EQ(mod().morph.morphHoldTimer, 0);
-    EXPECT_EQ(mod().morph.morphedMonsterSlot, 0);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 0);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, 0);
     EXPECT_EQ(monster(0)->hp, 10);  // only hidden
     updateMorphRemoval();
     EXPECT_EQ(w().battleScene->hold, 0);
@@ -206,8 +206,8 @@ TEST_F(Morph, AMorphWhileTheTimerRunsHidesTheEarlierMonsterAtOnce) {
     attempt({0, 0, 0}, 1);
     EXPECT_EQ(monster(0)->visible, 0);
     EXPECT_EQ(monster(1)->visible, 1);
-    EXPECT_EQ(mod().morph.morphHoldTimer, 60);
-    EXPECT_EQ(mod().morph.morphedMonsterSlot, 1);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 60);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, 1);
 }
 
 TEST_F(Morph, AMonsterAtZeroHpGivesTheRewardButIsNotHidden) {
@@ -216,8 +216,8 @@ TEST_F(Morph, AMonsterAtZeroHpGivesTheRewardButIsNotHidden) {
     attempt({0, 0, 0});
     EXPECT_EQ(traced("items "), std::vector<std::string>{"items 5 1"});
     EXPECT_TRUE(options().empty());
-    EXPECT_EQ(mod().morph.morphHoldTimer, 0);
-    EXPECT_EQ(mod().morph.morphedMonsterSlot, -1);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 0);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, -1);
 }
 
 TEST_F(Morph, AnAttackTriesTheWeaponThenTheSecondWeaponWhileNoRemovalRuns) {
@@ -277,10 +277,10 @@ TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
     setOptions({{kItemOption, 5, 1, 100}});
     attempt({0, 0, 0});
     runFrame(kBattleScene);  // entering: the state is reset
-    EXPECT_EQ(mod().morph.morphHoldTimer, 0);
-    EXPECT_EQ(mod().morph.morphedMonsterSlot, -1);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 0);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, -1);
     attempt({0, 0, 0});
     runFrame(kBattleScene);
-    EXPECT_EQ(mod().morph.morphHoldTimer, 59);
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 59);
     EXPECT_EQ(w().battleScene->hold, 1);
 }

@@ -42,7 +42,7 @@ protected:
         standin::setMonsters({kMonsterTemplate, kMonsterTemplate, 1});
         resetMonsterBattleTrackers();
     }
-    int32_t& gauge(int32_t slot) { return mod().stagger.staggerGauges[slot]; }
+    int32_t& gauge(int32_t slot) { return mod().battle.stagger.staggerGauges[slot]; }
     int16_t& staggerCounter(int32_t slot) { return monster(slot)->conditions.entries[kStaggerCondition - 1]; }
     void heroActs(uint8_t targetType, int32_t targetIndex, uint8_t basicId = 0) {
         setBattleAction(hero(1), 0, basicId, 0, 0, targetType, targetIndex);
