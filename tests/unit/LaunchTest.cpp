@@ -1,9 +1,11 @@
 // Launch: the arcs of a monster and of a hero frame by frame (rise, hover,
 // fall, landing with its damage), the bounces, and the dead in the air.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "battle/Launch.h"
+#include "core/FrameLoop.h"
 #include "tests/unit/Fixture.h"
 
 namespace {
@@ -184,4 +186,37 @@ TEST_F(Launch, ACoefficientBelowOneNeverLandsAndTheConditionIdZeroIsOff) {
     updateHeroLaunch(0);
     EXPECT_EQ(standin::randDraws(), 0u);
     EXPECT_EQ(launch(hero(1)), 1);
+}
+
+TEST_F(Launch, ADeadMonsterStillFadingThatLandsTakesTheLandingDamageAgain) {
+    launch(monster(0)) = 2;
+    mod().carried.launch.monsters[0].step = 1;
+    monster(0)->y = 120;  // below home
+    monster(0)->hp = 0;
+    monster(0)->conditions.entries[0] = 1;
+    reinterpret_cast<Monster*>(monster(0))->deathFade = 10;
+    w().trace.clear();
+    updateMonsterLaunch(0);
+    EXPECT_EQ(monster(0)->y, 70);
+    EXPECT_EQ(launch(monster(0)), 0);
+    EXPECT_EQ(std::count(w().trace.begin(), w().trace.end(), "popup-number monster 0 100 0"), 1);
+    EXPECT_EQ(monster(0)->hp, 0);
+}
+
+TEST_F(Launch, TheBattleFrameFlies) {
+    mod().config.launchConditionId = kLaunch;
+    runFrame(kBattleScene);  // the battle starts
+    launch(monster(0)) = 1;
+    launch(hero(1)) = 1;
+    runFrame(kBattleScene);
+    EXPECT_EQ(launch(monster(0)), 2);
+    EXPECT_EQ(launch(hero(1)), 2);
+    runFrame(kBattleScene);
+    EXPECT_EQ(monster(0)->y, 46);
+    EXPECT_EQ(hero(1)->y, 72);
+    // Hit while falling: the monster loop bounces it.
+    mod().carried.launch.monsters[0].step = 2;
+    monster(0)->hp -= 10;
+    runFrame(kBattleScene);
+    EXPECT_EQ(mod().carried.launch.monsters[0].step, -3);
 }

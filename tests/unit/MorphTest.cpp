@@ -284,3 +284,27 @@ TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
     EXPECT_EQ(mod().battle.morph.morphHoldTimer, 59);
     EXPECT_EQ(w().battleScene->hold, 1);
 }
+
+TEST_F(Morph, TheBattleFramesOnHitStepTriesTheWeaponOnceForTheFirstDamagedMonster) {
+    constexpr int32_t kMorphCondition = 20, kSword = 40;
+    standin::setText(conditionRecord(kMorphCondition)->name, "Morphing edge !27!");
+    conditionRecord(kMorphCondition)->priorityLow = kMorphAttribute;
+    hold(itemRecord(kSword)->conditionSet, kMorphCondition);
+    standin::heroRecord(1)->equipment[0] = kSword;
+    setOptions({{kItemOption, 5, 1, 100}}, 2);
+    runFrame(kBattleScene);  // the battle starts
+    for (int32_t slot = 0; slot < 2; ++slot) monster(slot)->hp = 10;
+    runFrame(kBattleScene);
+    setBattleAction(hero(1), 0, 0, 0, 0, 4, 0);
+    onBattlerActionDone(hero(1), true);
+    monster(0)->hp = 5;
+    monster(1)->hp = 5;
+    standin::resetRand();
+    standin::scriptRand({0, 0, 0});
+    runFrame(kBattleScene);
+    EXPECT_EQ(standin::randDraws(), 3u);
+    EXPECT_EQ(options(0), Ids{});
+    EXPECT_EQ(options(1), Ids{1});
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, 0);
+    EXPECT_EQ(mod().battle.afterAction.lastActionKind, -1);
+}
