@@ -75,12 +75,6 @@ protected:
         w().trace.clear();
         tryMorph(slot, kMorphAttribute, user);
     }
-    std::vector<std::string> traced(const std::string& prefix) {
-        std::vector<std::string> lines;
-        for (const std::string& line : w().trace)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-        return lines;
-    }
     const std::vector<std::string>& logLines() { return mod().carried.messageLog.pageLines; }
     const Ids& options(int32_t slot = 0) { return mod().battle.slotLists.morphOptions[slot]; }
 };
