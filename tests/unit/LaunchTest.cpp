@@ -214,9 +214,12 @@ TEST_F(Launch, TheBattleFrameFlies) {
     runFrame(kBattleScene);
     EXPECT_EQ(monster(0)->y, 46);
     EXPECT_EQ(hero(1)->y, 72);
-    // Hit while falling: the monster loop bounces it.
+    // Hit while falling: the monster loop and the hero loop bounce them.
     mod().carried.launch.monsters[0].step = 2;
+    mod().carried.launch.heroes[0].step = 2;
     monster(0)->hp -= 10;
+    hero(1)->hp -= 10;
     runFrame(kBattleScene);
     EXPECT_EQ(mod().carried.launch.monsters[0].step, -3);
+    EXPECT_EQ(mod().carried.launch.heroes[0].step, -3);
 }
