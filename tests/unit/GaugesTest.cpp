@@ -3,7 +3,9 @@
 // refreshRate, the battle status rows, and the stagger gauges over the
 // monsters with their fade-in.
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -288,4 +290,11 @@ TEST_F(Gauges, StaggerGaugesOverTheMonstersFadeIn) {
     EXPECT_TRUE(draws().empty());
     for (int32_t slot = 0; slot < 4; ++slot) reinterpret_cast<Monster*>(monster(slot))->sprite = nullptr;
     for (Image*& sprite : sprites) destroyImage(sprite);
+}
+
+TEST_F(Gauges, StatusGaugesFarBesideTheCanvasTouchNoPixel) {
+    const Canvas before = w().canvas;
+    for (int32_t x : {600000000, -600000000, INT32_MAX - 40, INT32_MIN, 400, -200}) drawBattleStatusGauges(x, true);
+    EXPECT_EQ(std::memcmp(before.pixels, w().canvas.pixels, sizeof(before.pixels)), 0);
+    EXPECT_EQ(mod().battle.gauges.statusGaugesBuilt, 1);
 }
