@@ -298,3 +298,20 @@ TEST_F(Gauges, StatusGaugesFarBesideTheCanvasTouchNoPixel) {
     EXPECT_EQ(std::memcmp(before.pixels, w().canvas.pixels, sizeof(before.pixels)), 0);
     EXPECT_EQ(mod().battle.gauges.statusGaugesBuilt, 1);
 }
+
+// Without the sheet's picture the scratch image keeps whatever it held last:
+// no cell is copied out of it.
+TEST_F(Gauges, ACellTheScratchImageDoesNotHoldIsNotCopied) {
+    std::filesystem::remove(folder_ + "/Picture/MonsterHudOther.png");
+    initImage(images().statusHpFillImages[0], 22, 2);
+    Image* scratch = mod().session.images.scratchImage;
+    initImage(scratch, 8, 8);
+    std::memset(scratch->pixels, 5, 64);
+    w().trace.clear();
+    drawBattleStatusGauges(0, true);
+    w().menuScene->subScreen = 0;
+    drawMenuHudBars();
+    EXPECT_TRUE(w().faults.empty());
+    EXPECT_EQ(filled(images().statusHpFillImages[0]).first, 0);
+    EXPECT_EQ(traced("picture-missing").size(), 10u);  // one status load, nine bars
+}
