@@ -1,10 +1,12 @@
 #include "battle/AfterAction.h"
 
-#include "battle/RecordPatch.h"
 #include "battle/Counters.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/Morph.h"
 #include "battle/PostAction.h"
+#include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
+#include "battle/Stagger.h"
 #include "battle/Steal.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
@@ -50,6 +52,9 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
         const int32_t slot = monsterTargetSlot(action);
         if (slot >= 0) startScanPanel(slot);
     }
+    // A monster user has no equipment to search for morph gear.
+    if (attributeNameHasTag(attributeId, kTagMorph))
+        tryMorph(monsterTargetSlot(action), attributeId, isMonster(battler) ? 0 : battler->id);
     if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
 }
 
@@ -127,6 +132,9 @@ void afterBattlerAction(Battler* battler, bool success) {
         else if (mod().battle.chain.active)
             continueChainSkill(reinterpret_cast<Monster*>(battler));
     }
-    normaliseCondemnStages(battler);
+    // Clearing the running knock-out mark goes here.
+    // The condemn stage step, for every battler, goes here.
+    if (!isMonster(battler)) staggerAfterHeroAction(battler);
     mod().carried.heroConditions.knockOut.pendingKnockOut[0] = 0;
+    normaliseCondemnStages(battler);
 }

@@ -6,6 +6,7 @@
 #include "battle/Counters.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"
+#include "battle/Morph.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
 #include "battle/PostAction.h"
@@ -64,6 +65,7 @@ void runBattleFrame() {
     runMonsterLoop();
     updateScanPanel();
     updateBattleMessageWindow();
+    updateMorphRemoval();
     updateCounterMessageHold();
     updateHeroInfoKey();
     // In phase 1 no finished action waits for its on-hit effects any more.

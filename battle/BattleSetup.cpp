@@ -8,6 +8,7 @@
 #include "battle/AfterAction.h"
 #include "battle/RecordPatch.h"
 #include "battle/FrameTrackers.h"
+#include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
@@ -98,6 +99,7 @@ void resetBattleState() {
     resetSpecialEffectVariables();
     resetLastHeroAction();
     resetQuickTurns();
+    updateAllGrowingWeapons();
 }
 
 void resetHeroBattleTrackers() {

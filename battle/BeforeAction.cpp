@@ -1,14 +1,17 @@
 #include "battle/BeforeAction.h"
 
 #include "battle/Counters.h"
-#include "battle/RecordPatch.h"
+#include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroRewrites.h"
+#include "battle/Leap.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
+#include "engine/Tags.h"
 
 namespace {
 
@@ -34,12 +37,14 @@ void runHeroSteps(Battler* battler) {
     // By the action's kind, after the rewrites above: first its tallies.
     tallyHeroAction(battler);
     const BattleAction& a = *battler->action;
-    if (a.kind == kActionSkill)
+    if (a.kind == kActionSkill) {
+        if (findSkillConditionTag(a.skillId, kTagLeap) > 0) startLeapAttack(battler, a);
         rewriteHeroSkill(hero);
-    else if (a.kind == kActionItem)
+    } else if (a.kind == kActionItem) {
         rewriteHeroItem(hero);
-    else if (a.kind == kActionBasic && a.basicId == kBasicAttack)
+    } else if (a.kind == kActionBasic && a.basicId == kBasicAttack) {
         rewriteHeroAttack(hero);
+    }
 }
 
 void runMonsterSteps(Battler* battler) {
@@ -68,6 +73,7 @@ void beforeBattlerAction(Battler* battler, bool firstTry) {
         beginPatchAction();
         const bool monster = isMonster(battler);
         if (!monster) clearOtherHeroesBusy(battler);
+        updateEquippedGrowingWeapons();
         if (monster)
             runMonsterSteps(battler);
         else

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kEquipmentSlots = 5;
 
 bool isMarker(int32_t damage) { return (damage >= 1 && damage <= 10) || (damage >= -10 && damage <= -1); }
 

@@ -1,6 +1,8 @@
 #include "battle/HeroLoop.h"
 
 #include "battle/HeroConditions.h"
+#include "battle/Launch.h"
+#include "battle/Leap.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
 #include "core/Module.h"
@@ -22,6 +24,7 @@ void runHeroLoop() {
         Hero* member = partyMember(slot);
         if (member == nullptr) continue;
         const int32_t phase = battlePhase();
+        if (phase == 0) updateHeroLaunch(slot);
         zeroDownGauge(*member);
         if (member->battler.hp > 0 && phase == 0) {
             clampHeroGauge(*member);
@@ -31,11 +34,15 @@ void runHeroLoop() {
             reshapeMaxHp(slot, *member);
             floorMaxHp(*member);
         }
+        // A fallen hero's leap ends at once.
+        if (phase == 0) stepLeapAttack(*member);
         if (phase == 1) continue;
-        if (tallyHeroHpLoss(slot))
+        if (tallyHeroHpLoss(slot)) {
+            stepHeroLaunchTimer(slot);
             recordHeroHexDamage(slot);
-        else
+        } else {
             tallyHeroHpGain(slot);
+        }
         rememberHeroHp(slot);
         tallyHeroMpSpent(slot);
         markHeroDown(slot);

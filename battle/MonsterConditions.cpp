@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "battle/Damage.h"
+#include "battle/Drain.h"
 #include "battle/FrameTrackers.h"
 #include "core/GameNumbers.h"
+#include "battle/Morph.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
@@ -145,6 +147,13 @@ void runOnHitStep(int32_t slot) {
     int32_t& damage = mod().battle.trackers.monsterHpDamage[slot];
     if (last.lastBattler == nullptr || last.lastActionKind < 0 || damage <= 0) return;
     if (isMonster(last.lastBattler)) return;
+    const Hero* hero = reinterpret_cast<const Hero*>(last.lastBattler);
+    if (hero->battler.action != nullptr && hero->battler.action->basicId == kBasicAttack) {
+        drainOnAttackHit(hero, slot, damage, monsterDownFlag(slot) != 0);
+        morphOnHit(hero);
+    } else if (last.lastActionKind == kActionSkill) {
+        drainOnSkillHit(hero, slot, damage);
+    }
     last.lastActionKind = -1;
     damage = 0;
 }

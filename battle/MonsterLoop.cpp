@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "battle/Launch.h"
 #include "battle/MonsterConditions.h"
 #include "battle/SpecialEffects.h"
+#include "battle/Stagger.h"
 #include "battle/Statistics.h"
+#include "core/Module.h"
 #include "engine/Engine.h"
 
 void runMonsterLoop() {
@@ -14,11 +17,14 @@ void runMonsterLoop() {
         const Monster* monster = monsterInSlot(slot);
         if (monster == nullptr || monster->battler.visible == 0) continue;
         ejectMonster(slot);
+        updateMonsterLaunch(slot);
         if (monster->battler.hp > 0) {
             dieOnEmptyMp(slot);
             capMonsterHp(slot);
         }
         if (recordMonsterHpLoss(slot)) {
+            stepMonsterLaunchTimer(slot);
+            addStaggerFromDamage(slot, mod().battle.trackers.monsterHpDamage[slot]);
             tallyDamageDealt(slot);
             recordMonsterHexDamage(slot);
         }

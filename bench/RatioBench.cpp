@@ -16,6 +16,7 @@
 
 #include "core/Exports.h"
 #include "core/Lifecycle.h"
+#include "battle/BattleSetup.h"
 #include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
@@ -111,7 +112,9 @@ public:
                "heroInfoBottomBackgroundAlpha=160\r\n"
                "heroInfoBackgroundColor=1\r\n"
                "trueLevelStartVariable=4201\r\n"
-               "monsterScaleVariableEXP=4301\r\n";
+               "monsterScaleVariableEXP=4301\r\n"
+               "staggerConditionId=30\r\n"
+               "staggerSwitch=121\r\n";
     }
     ~GameFolder() {
         if (path_ != ".") std::filesystem::remove_all(path_);
@@ -185,6 +188,37 @@ void battleFrame(benchmark::State& state) {
     for (auto _ : state) Battle::frame();
     const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
     report(state, each, memsetNanoseconds(kLayerBytes * sizeof(uint16_t)), 10);
+}
+
+// The battle frame with the message log shown, a stagger gauge over every
+// monster and the party's status gauges rebuilt on every frame.
+void battleFrameWithGauges(benchmark::State& state) {
+    Battle battle;
+    std::vector<Image*> sprites;
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
+        Monster* monster = monsterInSlot(slot);
+        MonsterAction* row = standin::addMonsterAction(monsterTemplate(monster->templateId));
+        row->switchOnFlag = 1;
+        row->switchOnId = 121;
+        row->rating = 10;
+        row->switchOffId = 30;
+        sprites.push_back(createSizedImage(48, 40));
+        monster->sprite = sprites.back();
+    }
+    resetMonsterBattleTrackers();
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) mod().battle.stagger.staggerGauges[slot] = 10 * slot + 20;
+    battleMessageAddLine("Hero 1 steals a Potion from Monster 1!");
+    battleMessageAddLine("Monster 2 is staggered!");
+    for (int k = 0; k < 4; ++k) Battle::frame();
+    if (!mod().carried.messageLog.shown || mod().session.gauges.staggerFrameImages[7]->alpha == 0 ||
+        mod().battle.gauges.statusGaugesBuilt == 0)
+        state.SkipWithError("the log or the gauges are not shown");
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) Battle::frame();
+    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
+    report(state, each, memsetNanoseconds(kLayerBytes * sizeof(uint16_t)), 10);
+    for (int32_t slot = 0; slot < kMonsterSlots; ++slot) monsterInSlot(slot)->sprite = nullptr;
+    for (Image*& sprite : sprites) destroyImage(sprite);
 }
 
 void scanPageRender(benchmark::State& state) {
@@ -288,6 +322,7 @@ void initFinishedCall(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(battleFrame)->Name("ratio/battleFrameWithLogAndScan");
+BENCHMARK(battleFrameWithGauges)->Name("ratio/battleFrameWithLogAndGauges");
 BENCHMARK(scanPageRender)->Name("ratio/scanPageRender");
 BENCHMARK(messageLogLine)->Name("ratio/messageLogLine");
 BENCHMARK(windowBox)

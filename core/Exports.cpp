@@ -7,6 +7,7 @@
 #include "core/FrameLoop.h"
 #include "core/Lifecycle.h"
 #include "engine/Host.h"
+#include "screens/Gauges.h"
 
 extern "C" {
 unsigned char linkVersion[4] = {3, 0, 0, 0};
@@ -46,10 +47,14 @@ bool onBattlerActionDone(Battler* battler, bool success) {
     return true;
 }
 
-bool onBattlerDrawn(Battler* /*battler*/, bool /*isMonster*/, int32_t /*id*/) { return true; }
+bool onBattlerDrawn(Battler* /*battler*/, bool /*isMonster*/, int32_t /*id*/) {
+    if (ready()) drawStaggerGauges();
+    return true;
+}
 
-bool onBattleStatusWindowDrawn(int32_t /*x*/, int32_t /*selection*/, bool /*selActive*/,
-                               bool /*isTargetSelection*/, bool /*isVisible*/) {
+bool onBattleStatusWindowDrawn(int32_t x, int32_t /*selection*/, bool /*selActive*/, bool /*isTargetSelection*/,
+                               bool isVisible) {
+    if (ready()) drawBattleStatusGauges(x, isVisible);
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "battle/BattleFrame.h"
 #include "battle/FieldEffects.h"
+#include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/PostAction.h"
 #include "battle/Statistics.h"
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
+#include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
 #include "screens/MonsterInfo.h"
@@ -17,9 +19,13 @@ namespace {
 // ---- the menu frame -------------------------------------------------------------
 
 void runMenuFrame() {
+    drawMenuHudBars();
     trackMenuUseStatistics();
     updateMenuSkillPower();
 }
+
+// Entering the menu brings the growing weapons' attack up to date.
+void enterMenu() { updateAllGrowingWeapons(); }
 
 // A skill power the menu changed for a target choice does not outlast the menu.
 void leaveMenu() { restoreMenuSkillPower(); }
@@ -71,7 +77,7 @@ bool track(const TrackedScene& tracked, int32_t scene) {
 void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = false; }
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
-const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, nullptr, leaveMenu};
+const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, enterMenu, leaveMenu};
 const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nullptr};
 
 }  // namespace

@@ -11,10 +11,14 @@
 #include "battle/Counters.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
+#include "battle/Launch.h"
+#include "battle/Leap.h"
 #include "battle/MonsterConditions.h"
-#include "battle/RecordPatch.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/Morph.h"
 #include "battle/PostAction.h"
+#include "battle/RecordPatch.h"
+#include "battle/Stagger.h"
 #include "battle/Statistics.h"
 #include "battle/Steal.h"
 #include "core/Comments.h"
@@ -59,6 +63,10 @@ struct BattleState {
     ScanPanelState scan;
     MessageLogBattle messageLog;
     ChainSkillState chain;
+    MorphState morph;
+    StaggerState stagger;
+    LeapState leap;
+    GaugeBattle gauges;
 };
 
 // The values a battle start keeps on purpose; each feature's header says why.
@@ -72,6 +80,9 @@ struct CarriedState {
     // knock-out action's mark and an empty party slot's saved modifiers.
     HeroConditionState heroConditions;
     BattleOnlyItemsCarried battleOnlyItems;
+    // Set up by every launch start, not by a battle start: a hero that left
+    // a battle in the air comes down on the arc it was on.
+    LaunchState launch;
 };
 
 struct ModuleState {

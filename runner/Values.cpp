@@ -902,6 +902,36 @@ const std::vector<ModuleEntry>& moduleEntries() {
                                     std::pair{"victoryTextImages", &VI::victoryTextImages}})
             e.push_back(records(std::string("victory.") + name, ModuleShape::ImageArray, kPartySlots, types().image,
                                 [member](ModuleState& m, int32_t i) { return (m.session.victory.*member)[i]; }));
+        // Morph, stagger, launch, the leap and the status gauges.
+        e.push_back(integer("morph.morphHoldTimer", [](ModuleState& m) { return m.battle.morph.morphHoldTimer; }));
+        e.push_back(integer("morph.morphedMonsterSlot", [](ModuleState& m) { return m.battle.morph.morphedMonsterSlot; }));
+        e.push_back(integerList("stagger.staggerGauges", [](ModuleState& m) { return listOf(m.battle.stagger.staggerGauges); }));
+        for (int32_t slot = 0; slot < 8; ++slot) {
+            const std::string s = "." + std::to_string(slot);
+            e.push_back(integerList("morphOptions" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.morphOptions[slot]; }));
+            e.push_back(integerList("staggerLists" + s,
+                                    [slot](ModuleState& m) { return m.battle.slotLists.staggerLists[slot]; }));
+            const std::string arc = "launch.monsters" + s + ".";
+            e.push_back(integer(arc + "step", [slot](ModuleState& m) { return m.carried.launch.monsters[slot].step; }));
+            e.push_back(integer(arc + "phase", [slot](ModuleState& m) { return m.carried.launch.monsters[slot].phase; }));
+            e.push_back(integer(arc + "nextStepFrame",
+                                [slot](ModuleState& m) { return m.carried.launch.monsters[slot].nextStepFrame; }));
+        }
+        for (int32_t slot = 0; slot < 4; ++slot) {
+            const std::string arc = "launch.heroes." + std::to_string(slot) + ".";
+            e.push_back(integer(arc + "step", [slot](ModuleState& m) { return m.carried.launch.heroes[slot].step; }));
+            e.push_back(integer(arc + "phase", [slot](ModuleState& m) { return m.carried.launch.heroes[slot].phase; }));
+            e.push_back(integer(arc + "nextStepFrame",
+                                [slot](ModuleState& m) { return m.carried.launch.heroes[slot].nextStepFrame; }));
+        }
+        e.push_back(integer("leap.leapActive", [](ModuleState& m) { return m.battle.leap.leapActive; }));
+        e.push_back(integer("leap.leapPhase", [](ModuleState& m) { return m.battle.leap.leapPhase; }));
+        e.push_back(integer("leap.leapTargetIndex", [](ModuleState& m) { return m.battle.leap.leapTargetIndex; }));
+        e.push_back(integer("leap.leapPhaseEndFrame", [](ModuleState& m) { return m.battle.leap.leapPhaseEndFrame; }));
+        e.push_back(integer("leap.x", [](ModuleState& m) { return m.battle.leap.x; }));
+        e.push_back(integer("leap.y", [](ModuleState& m) { return m.battle.leap.y; }));
+        e.push_back(integer("gauges.statusGaugesBuilt", [](ModuleState& m) { return m.battle.gauges.statusGaugesBuilt; }));
         return e;
     }();
     return entries;

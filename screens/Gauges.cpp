@@ -1,10 +1,14 @@
 #include "screens/Gauges.h"
 
+#include <array>
 #include <string>
 
+#include "battle/Stagger.h"
 #include "core/Module.h"
+#include "engine/Arithmetic.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "screens/ExpCurve.h"
 
 namespace {
 
@@ -74,4 +78,208 @@ void hideStaggerGauge(int32_t monsterSlot) {
     GaugeImages& g = mod().session.gauges;
     if (Image* fill = g.staggerFillImages[monsterSlot]) fill->alpha = 0;
     if (Image* frame = g.staggerFrameImages[monsterSlot]) frame->alpha = 0;
+}
+
+namespace {
+
+constexpr int32_t kFillWidth = 22;
+constexpr int32_t kBarHeight = 2;
+constexpr int32_t kTopBarLevel = 98;  // EXP bars up to this level
+const char* const kSheet = "Picture/MonsterHudOther.png";
+
+// The fill and frame cells of the sheet, by bar.
+struct BarCells {
+    int32_t fillY;
+    int32_t frameY;
+};
+constexpr BarCells kHpCells{2, 4};
+constexpr BarCells kMpCells{6, 8};
+constexpr BarCells kExpCells{10, 12};
+constexpr int32_t kStaggeredFillY = 42;
+constexpr int32_t kStaggerFillY = 44;
+
+// The EXP bar's width: p * 22.0 / 100.0 truncated, kept in 0..22.
+int32_t truncatePercentWidth(double percent) {
+    const double width = percent * 22.0 / 100.0;
+    return !(width > 0.0) ? 0 : width >= kFillWidth ? kFillWidth : static_cast<int32_t>(width);
+}
+
+// refreshRate below 1 acts as 1.
+bool refreshDue() {
+    const int32_t rate = cfg().refreshRate >= 1 ? cfg().refreshRate : 1;
+    return gameSystem()->frameCounter % rate == 0;
+}
+
+// The sheet, loaded anew into the cleared scratch image.
+const Image* loadSheet() {
+    Image* scratch = mod().session.images.scratchImage;
+    clearImage(scratch);
+    loadImage(scratch, kSheet, false, true);
+    return scratch;
+}
+
+// The image takes the sheet's palette and a width-wide cell at (3, cellY);
+// a width of 0 copies nothing, and neither does a cell the sheet does not
+// hold (the sheet's picture is missing and the scratch image holds another).
+void copyCell(Image* image, const Image* sheet, int32_t cellY, int32_t width) {
+    if (image == nullptr || !imageUsable(sheet)) return;
+    setImagePalette(image, sheet->palette);
+    const bool inside = 3 + width <= sheet->width && cellY + kBarHeight <= sheet->height;
+    if (width > 0 && inside) blitImage(image, 0, 0, sheet, 3, cellY, width, kBarHeight, 0);
+}
+
+void rebuildFill(Image* fill, int32_t cellY, int32_t width) {
+    clearImage(fill);
+    const Image* sheet = loadSheet();
+    copyCell(fill, sheet, cellY, width);
+}
+
+void drawWhole(const Image* image, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (!imageUsable(image)) return;
+    drawToScreenScaled(screenCanvas(), x, y, width, height, image, 0, 0, image->width, image->height);
+}
+
+void drawHudBar(int32_t slot, int32_t bar, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const Hero* hero = partyMember(slot);
+    if (hero == nullptr) return;
+    GaugeImages& im = mod().session.gauges;
+    const std::array<Image*, 3> fills{im.hudHpFillImages[slot], im.hudMpFillImages[slot], im.hudExpFillImages[slot]};
+    const std::array<Image*, 3> frames{im.hudHpFrameImages[slot], im.hudMpFrameImages[slot],
+                                       im.hudExpFrameImages[slot]};
+    const std::array<BarCells, 3> cells{kHpCells, kMpCells, kExpCells};
+    if (refreshDue()) {
+        int32_t fillWidth = 0;
+        if (bar == 0) fillWidth = gaugeFillWidth(actorHpPercent(hero->battler.id));
+        if (bar == 1) fillWidth = gaugeFillWidth(actorMpPercent(hero->battler.id));
+        if (bar == 2) fillWidth = truncatePercentWidth(expProgressPercent(slot));
+        rebuildFill(fills[bar], cells[bar].fillY, fillWidth);
+    }
+    drawWhole(im.hudBarShadowImages[slot][bar], x, y, saturatedAdd(width, 1), saturatedAdd(height, 1));
+    drawWhole(frames[bar], x, y, width, height);
+    drawWhole(fills[bar], x, y, width, height);
+}
+
+// The three bars of a member in one row of sub-screens 0, 2 and 4, or of
+// the status screen.
+void drawMemberBars(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t mpDy, int32_t expDy) {
+    const Hero* hero = partyMember(slot);
+    if (hero == nullptr) return;
+    drawHudHpBar(slot, x, y, width, kBarHeight);
+    drawHudMpBar(slot, x, y + mpDy, width, kBarHeight);
+    if (hero->level <= kTopBarLevel) drawHudExpBar(slot, x, y + expDy, width, kBarHeight);
+}
+
+void drawPartyRows(int32_t x, int32_t width) {
+    const int32_t members = party()->memberCount < kPartySlots ? party()->memberCount : kPartySlots;
+    for (int32_t i = 0; i < members; ++i) drawMemberBars(i, x, 22 + 58 * i, width, 16, 32);
+}
+
+// The party slot of the hero a menu window shows; -1 when that hero is not
+// in the party (it then gets no bars).
+int32_t windowHeroSlot(const MenuWindow* window) {
+    return window != nullptr ? partySlotOfActor(window->heroId) : -1;
+}
+
+}  // namespace
+
+int32_t gaugeFillWidth(int32_t percent) {
+    const int64_t width = int64_t{percent} * kFillWidth / 100;
+    return width < 0 ? 0 : width > kFillWidth ? kFillWidth : static_cast<int32_t>(width);
+}
+
+double expProgressPercent(int32_t partySlot) {
+    const Hero* hero = partyMember(partySlot);
+    if (hero == nullptr) return 0.0;
+    const int64_t current = expForCurrentLevel(partySlot);
+    const int64_t span = int64_t{expForNextLevel(partySlot)} - current;
+    if (span <= 0) return 0.0;
+    return static_cast<double>((hero->exp - current) * 100 / span);
+}
+
+void drawHudHpBar(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height) {
+    drawHudBar(slot, 0, x, y, width, height);
+}
+void drawHudMpBar(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height) {
+    drawHudBar(slot, 1, x, y, width, height);
+}
+void drawHudExpBar(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height) {
+    drawHudBar(slot, 2, x, y, width, height);
+}
+
+void drawMenuHudBars() {
+    const MenuScene* menu = menuScene();
+    if (menu == nullptr || mod().scenes.inBattle) return;
+    switch (menu->subScreen) {
+        case 0: drawPartyRows(150, 150); break;
+        case 2:
+        case 4: drawPartyRows(200, 100); break;
+        case 3:
+            if (const int32_t s = windowHeroSlot(menu->skillWindow); s >= 0) {
+                drawHudHpBar(s, 6, 55, 150, kBarHeight);
+                drawHudMpBar(s, 161, 55, 150, kBarHeight);
+            }
+            break;
+        case 8:
+            if (const int32_t s = windowHeroSlot(menu->statusWindow); s >= 0) drawMemberBars(s, 180, 22, 90, 16, 32);
+            break;
+        default: break;
+    }
+}
+
+void drawBattleStatusGauges(int32_t x, bool visible) {
+    const StatusWindowState* window = statusWindowState();
+    if (!visible || window == nullptr || window->gaugesHidden != 0) return;
+    const bool wide = window->layout == 0;
+    const int32_t top = wide ? 181 : 187;
+    const int32_t spacing = wide ? 16 : 15;
+    const int32_t gx = saturatedAdd(x, 84);
+    const Image* sheet = loadSheet();
+    GaugeImages& im = mod().session.gauges;
+    GaugeBattle& state = mod().battle.gauges;
+    const bool rebuild = refreshDue() || state.statusGaugesBuilt == 0;
+    const int32_t members = party()->memberCount < kPartySlots ? party()->memberCount : kPartySlots;
+    for (int32_t i = 0; i < members; ++i) {
+        const Hero* hero = partyMember(i);
+        if (hero == nullptr) continue;
+        const int32_t y = top + spacing * i;
+        if (rebuild) {
+            for (Image* image : {im.statusHpFillImages[i], im.statusHpBackImages[i], im.statusMpFillImages[i],
+                                 im.statusMpBackImages[i]})
+                clearImage(image);
+            copyCell(im.statusHpFillImages[i], sheet, kHpCells.fillY, gaugeFillWidth(actorHpPercent(hero->battler.id)));
+            copyCell(im.statusHpBackImages[i], sheet, kHpCells.frameY, kFillWidth);
+            copyCell(im.statusMpFillImages[i], sheet, kMpCells.fillY, gaugeFillWidth(actorMpPercent(hero->battler.id)));
+            copyCell(im.statusMpBackImages[i], sheet, kMpCells.frameY, kFillWidth);
+        }
+        drawToScreen(screenCanvas(), gx, y, im.statusShadowImages[i], 0, 0, -1, -1);
+        drawWhole(im.statusMpBackImages[i], gx, y + 2, 84, kBarHeight);
+        drawWhole(im.statusMpFillImages[i], gx, y + 2, 84, kBarHeight);
+        drawWhole(im.statusHpBackImages[i], gx, y, 84, kBarHeight);
+        drawWhole(im.statusHpFillImages[i], gx, y, 84, kBarHeight);
+    }
+    if (rebuild) state.statusGaugesBuilt = 1;
+}
+
+void drawStaggerGauges() {
+    const BattleScene* scene = battleScene();
+    if (!mod().scenes.inBattle || scene == nullptr || scene->phase != 0) return;
+    const Image* sheet = loadSheet();
+    GaugeImages& im = mod().session.gauges;
+    const Configuration& c = cfg();
+    for (int32_t s = 0; s < kMonsterSlots; ++s) {
+        Monster* monster = monsterInSlot(s);
+        if (monster == nullptr || monster->sprite == nullptr || !hasStaggerEntry(s)) continue;
+        const Battler& b = monster->battler;
+        if (arrayPeek(b.conditions, kDeathConditionId) > 0 || b.visible == 0) continue;
+        Image* fill = im.staggerFillImages[s];
+        Image* frame = im.staggerFrameImages[s];
+        copyCell(fill, sheet, isStaggered(monster) ? kStaggeredFillY : kStaggerFillY, kFillWidth);
+        const int32_t gx = saturated(int64_t{b.x} - monster->sprite->width / 2 + c.staggerBarXShift);
+        const int32_t gy = saturated(int64_t{b.y} - monster->sprite->height / 2 + c.staggerBarYShift);
+        for (Image* image : {fill, frame})
+            if (image != nullptr && image->alpha < 255) ++image->alpha;
+        drawToScreen(screenCanvas(), gx, gy, frame, 0, 0, -1, -1);
+        const int32_t width = gaugeFillWidth(mod().battle.stagger.staggerGauges[static_cast<size_t>(s)]);
+        if (width > 0) drawToScreen(screenCanvas(), gx + 1, gy + 1, fill, 0, 0, width, -1);
+    }
 }

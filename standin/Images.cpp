@@ -589,6 +589,8 @@ void paintBlock(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_
     const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, srcX, imageWidth);
     const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, srcY, image->height);
     const int32_t count = columns.last - columns.first;
+    // A block wholly beside the canvas touches no row of it.
+    if (count <= 0) return;
     CanvasPalette colours{image->palette};
     for (int32_t j = rows.first; j < rows.last; ++j) {
         const uint8_t* from = image->pixels + static_cast<size_t>(srcY + j) * imageWidth + (srcX + columns.first);
