@@ -96,7 +96,7 @@ void scaleMonsterSkillPower(Monster* monster) {
     if (skill->scope == kScopeOneEnemy || skill->scope == kScopeAllEnemies) k = cfg().monsterScaleVariableSTR;
     if (skill->scope >= kScopeSelf && skill->scope <= kScopeAllAllies) k = cfg().monsterScaleVariableHP;
     if (k >= 1) {
-        const int32_t v = variableRef(k);
+        const int32_t v = variableValue(k);
         // Per mille in whole thousands: 1500 multiplies by 1, 999 by 0.
         if (v > 0) skill->power = saturated(int64_t{v / 1000} * skill->power);
     }

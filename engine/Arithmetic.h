@@ -18,6 +18,18 @@ inline int32_t saturated(int64_t value) {
     return static_cast<int32_t>(value);
 }
 inline int32_t saturatedAdd(int32_t a, int64_t b) { return saturated(int64_t{a} + b); }
+// a * b and a + b held at the ends of the 64-bit range instead of overflowing,
+// for sums of products of 32-bit values.
+inline int64_t saturatingMul64(int64_t a, int64_t b) {
+    int64_t product = 0;
+    if (!__builtin_mul_overflow(a, b, &product)) return product;
+    return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
+inline int64_t saturatingAdd64(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return a < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+}
 // x * rate / 100, the product first.
 inline int32_t timesPercent(int64_t x, int64_t rate) { return saturated(x * rate / 100); }
 // (rate / 100) * x, the quotient first: 150 multiplies by 1, 99 by 0.

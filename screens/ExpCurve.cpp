@@ -14,12 +14,15 @@ const ClassRecord* classOf(const Hero& hero) {
     return record != nullptr ? classRecord(record->defaultClassId) : nullptr;
 }
 
-// L * (base + correction) + inflation * L * (L + 1) / 2.
+// L * (base + correction) + inflation * L * (L + 1) / 2, saturated: a level
+// and curve values of any size give a total at the ends of the range. L * (L
+// + 1) is even, so halving it first leaves the exact result unchanged.
 int32_t expTotalAt(const Hero* hero, int32_t level) {
     const ClassRecord* c = hero != nullptr ? classOf(*hero) : nullptr;
     if (c == nullptr || level < 1) return 0;
     const int64_t l = level;
-    return saturated(l * (int64_t{c->expBase} + c->expCorrection) + int64_t{c->expInflation} * l * (l + 1) / 2);
+    const int64_t steps = l * (int64_t{c->expBase} + c->expCorrection);
+    return saturated(saturatingAdd64(steps, saturatingMul64(c->expInflation, l * (l + 1) / 2)));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ int32_t below(int32_t top, int32_t offset) { return saturated(int64_t{top} + off
 int32_t heroVariable(int32_t start, int32_t heroId) {
     const int64_t id = int64_t{start} + heroId - 1;
     if (id < 1 || id > std::numeric_limits<int32_t>::max()) return 0;
-    return variableRef(static_cast<int32_t>(id));
+    return variableValue(static_cast<int32_t>(id));
 }
 
 // A condition id below 1 names no condition, so its rule never matches.
@@ -115,18 +115,18 @@ std::string locationName() {
 // The three scale percentages of the bottom line.
 int32_t expPercent() {
     const int32_t key = cfg().monsterScaleVariableEXP;
-    const int32_t v = key >= 1 ? variableRef(key) : 0;
+    const int32_t v = key >= 1 ? variableValue(key) : 0;
     if (v == 0) return 100;
     return v > 0 ? v / 10 : 0;
 }
 int32_t dropPercent() {
     const int32_t key = cfg().monsterScaleVariableItemDrop;
-    const int32_t v = key >= 1 ? variableRef(key) : 0;
+    const int32_t v = key >= 1 ? variableValue(key) : 0;
     return v > 0 ? v / 10 : 100;
 }
 int32_t goldPercent() {
     const int32_t key = cfg().monsterScaleVariableGP;
-    return key >= 1 ? saturated(int64_t{variableRef(key)} * 100 / 7) : 0;
+    return key >= 1 ? saturated(int64_t{variableValue(key)} * 100 / 7) : 0;
 }
 
 std::string bottomLine() {
@@ -222,18 +222,17 @@ void buildHeroInfo() {
 void drawHeroInfo() {
     const HeroInfoState& state = mod().heroInfo;
     const HeroInfoImages& im = images();
-    Canvas* canvas = screenCanvas();
     const int32_t top = state.heroInfoTop;
     // The full layout's bar stays at the screen's bottom whatever the top.
-    drawToScreen(canvas, 0, state.heroInfoFullMode ? 228 : below(top, kCompactHeight), im.heroInfoBottomBarImage, 0, 0,
+    drawOnScreen(0, state.heroInfoFullMode ? 228 : below(top, kCompactHeight), im.heroInfoBottomBarImage, 0, 0,
                  -1, -1);
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
-        drawToScreen(canvas, 80 * slot, top, im.heroInfoColumnImages[slot], 0, 0, -1, -1);
+        drawOnScreen(80 * slot, top, im.heroInfoColumnImages[slot], 0, 0, -1, -1);
         if (partyMember(slot) != nullptr && im.heroInfoFaceImages[slot] != nullptr)
-            drawToScreen(canvas, 80 * slot, top, im.heroInfoFaceImages[slot], 0, 0, -1, -1);
+            drawOnScreen(80 * slot, top, im.heroInfoFaceImages[slot], 0, 0, -1, -1);
     }
-    drawToScreen(canvas, 0, 0, im.heroInfoTextImage, 0, 0, -1, -1);
-    drawToScreen(canvas, 0, top, im.heroInfoIconImage, 0, 0, -1, -1);
+    drawOnScreen(0, 0, im.heroInfoTextImage, 0, 0, -1, -1);
+    drawOnScreen(0, top, im.heroInfoIconImage, 0, 0, -1, -1);
 }
 
 void drawShownHeroInfo() {

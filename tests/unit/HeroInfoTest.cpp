@@ -162,6 +162,9 @@ TEST_F(HeroInfo, TheCompactLayoutAsADrawLogAtTheCommandsTop) {
                            "screen " + name(im.heroInfoTextImage) + " 0 0 400x240 alpha 255 from 0 0 400x240",
                            "screen " + name(im.heroInfoIconImage) + " 0 100 320x240 alpha 255 from 0 0 320x240",
                        }));
+    // A top far below the screen (from the command) draws only what lies on it.
+    build(0, 2147483647.0);
+    EXPECT_EQ(drawn(), (Lines{"screen " + name(images().heroInfoTextImage) + " 0 0 400x240 alpha 255 from 0 0 400x240"}));
     // The full layout's bar stays at 228 whatever the top.
     build(1, 40);
     const Lines full = drawn();
@@ -341,8 +344,13 @@ TEST_F(HeroInfo, TheScalePercentagesOfTheBottomLine) {
         variableRef(kDropScale) = c.dropValue;
         EXPECT_EQ(bottomLine(), "\"Town $300 " + c.shown + "\"");
     }
-    // Keys below 1: no variable is read.
+    // Keys far past the variables' end read 0 without growing them.
     Configuration& cf = mod().config;
+    cf.monsterScaleVariableEXP = cf.monsterScaleVariableGP = cf.monsterScaleVariableItemDrop = 100000;
+    const int32_t variables = gameSystem()->variables.size;
+    EXPECT_EQ(bottomLine(), "\"Town $300 EXPx100% GPx0% $xx100%\"");
+    EXPECT_EQ(gameSystem()->variables.size, variables);
+    // Keys below 1: no variable is read.
     cf.monsterScaleVariableEXP = cf.monsterScaleVariableGP = cf.monsterScaleVariableItemDrop = 0;
     EXPECT_EQ(bottomLine(), "\"Town $300 EXPx100% GPx0% $xx100%\"");
 }

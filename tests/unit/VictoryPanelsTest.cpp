@@ -4,10 +4,12 @@
 // also after an escaped battle.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "core/Exports.h"
+#include "screens/ExpCurve.h"
 #include "screens/HeroInfo.h"
 #include "screens/VictoryPanels.h"
 #include "tests/unit/GameFolder.h"
@@ -216,6 +218,30 @@ TEST_F(VictoryPanels, LevelNinetyNineHasNoNextRowAndEXPPastTheCurveShowsANegativ
                             [&](const std::string& l) { return l.rfind("text " + t0 + " 0 108 ", 0) == 0; }),
               0);
     EXPECT_NE(std::find(first.begin(), first.end(), "text " + t1 + " 0 108 0 \"Next-40\""), first.end());
+}
+
+// The EXP curve of any level and class values stays in the 32-bit range.
+TEST_F(VictoryPanels, TheExpCurveOfAnyLevelAndClassSaturates) {
+    struct Case {
+        int32_t level, base, inflation, correction, next;
+    };
+    const std::vector<Case> cases = {
+        {5, 10, 3, 1, 5 * 11 + 3 * 15},
+        {INT32_MAX - 1, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MAX - 1, 0, INT32_MIN, 0, INT32_MIN},
+        {INT32_MAX - 1, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX},
+        {46000, 0, 2, 0, 46000 * 46001},
+    };
+    Hero* hero = partyMember(0);
+    ClassRecord* curve = classRecord(hero->classId != -1 ? hero->classId : heroTemplate(hero->battler.id)->defaultClassId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        hero->level = c.level;
+        curve->expBase = c.base;
+        curve->expInflation = c.inflation;
+        curve->expCorrection = c.correction;
+        EXPECT_EQ(expForNextLevel(0), c.next);
+    }
 }
 
 TEST_F(VictoryPanels, WithoutVictoryInfoOnlyTheSnapshotIsTakenOnceAndNothingIsReleased) {
