@@ -8,8 +8,10 @@
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
+#include "engine/Engine.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
+#include "screens/ItemCompare.h"
 #include "screens/MonsterInfo.h"
 
 namespace {
@@ -17,9 +19,13 @@ namespace {
 // ---- the menu frame -------------------------------------------------------------
 
 void runMenuFrame() {
+    const MenuScene* menu = menuScene();
+    if (menu != nullptr && menu->subScreen == kMenuEquipmentScreen) updateEquipmentComparison();
     trackMenuUseStatistics();
     updateMenuSkillPower();
 }
+
+void enterMenu() { resetItemScreensOnMenuEntry(); }
 
 // A skill power the menu changed for a target choice does not outlast the menu.
 void leaveMenu() { restoreMenuSkillPower(); }
@@ -32,7 +38,10 @@ void runMapFrame() {
     if (advanceStepCount()) runStepEffects();
 }
 
-void runShopFrame() { updateShopPrices(); }
+void runShopFrame() {
+    updateShopItemInfo();
+    updateShopPrices();
+}
 
 // The first map frame after another scene sets the float flags of the party's
 // armour.
@@ -71,7 +80,7 @@ bool track(const TrackedScene& tracked, int32_t scene) {
 void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = false; }
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
-const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, nullptr, leaveMenu};
+const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, enterMenu, leaveMenu};
 const TrackedScene kMap{kMapScene, &SceneFlags::inMap, runMapFrame, enterMap, nullptr};
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
+#include "screens/ItemCompare.h"
+#include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
@@ -42,6 +44,7 @@ struct SessionState {
     HuntStripImages huntStrip;
     VictoryPanelImages victory;
     HeroInfoImages heroInfo;
+    ItemScreenImages itemScreens;
 };
 
 // One battle: made anew at every battle start (battle/BattleSetup.cpp).
@@ -83,6 +86,8 @@ struct ModuleState {
     CommentState comments;
     HeroInfoState heroInfo;
     MenuStatistics menuStatistics;
+    EquipSnapshot equipSnapshot;
+    ItemComparisonState itemComparison;
 
     SessionState session;
     BattleState battle;
