@@ -29,6 +29,12 @@ void drawWhole(const Image* image, int32_t x, int32_t y) { drawToScreen(screenCa
 // their second flag.
 bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag51 != 0; }
 
+void drawHintBox() {
+    clearImage(drawingImages().windowImage);
+    drawWindowBox(320, hintBoxHeight, 0, 240 - hintBoxHeight, 1);
+    state().windowHoldsHintBox = true;
+}
+
 void buildHint(const char* text) {
     ItemComparisonState& s = state();
     Image* hint = layers().itemHintImage;
@@ -36,13 +42,16 @@ void buildHint(const char* text) {
     clearImage(hint);
     useSystemPalette(hint);
     drawText(hint, 0, 0, text, 0);
-    clearImage(drawingImages().windowImage);
-    drawWindowBox(320, hintBoxHeight, 0, 240 - hintBoxHeight, 1);
+    drawHintBox();
     s.itemHintFrames = 0;
 }
 
 void drawHint() {
     ItemComparisonState& s = state();
+    // A view shown since the hint was built left its page boxes in the
+    // shared window image; the hint gets its own box back instead of two
+    // empty full-screen windows over the screen.
+    if (!s.windowHoldsHintBox) drawHintBox();
     drawWhole(drawingImages().windowImage, 0, 0);
     drawWhole(layers().itemHintImage, 13, 220);
     if (s.itemHintFrames < std::numeric_limits<int32_t>::max()) ++s.itemHintFrames;
@@ -54,6 +63,7 @@ void drawHint() {
 void clearItemInfoLayers() {
     ItemScreenImages& im = layers();
     clearImage(drawingImages().windowImage);
+    state().windowHoldsHintBox = false;
     drawWindowBox(160, 240, 0, 0, 1);
     drawWindowBox(160, 240, 160, 0, 1);
     clearImage(im.leftPortraitImage);

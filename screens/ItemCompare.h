@@ -23,6 +23,8 @@ struct ItemComparisonState {
     bool itemHintShown = false;
     // Frames the hint has been drawn since it was built.
     int32_t itemHintFrames = 0;
+    // The shared window image holds the hint's box, not the view's page boxes.
+    bool windowHoldsHintBox = false;
     ItemScreenState itemScreenState;
 };
 

@@ -264,6 +264,13 @@ TEST_F(ShopCompare, HintByState) {
     shopState(2);
     frames(kShop);
     EXPECT_FALSE(state().itemHintShown);
+
+    // The equipment screen after the shop builds its own text.
+    frames(0);
+    frames(kMenu);
+    slotPhase(0);
+    frames(kMenu);
+    EXPECT_EQ(lines("text "), (std::vector<std::string>{R"(text hint 0 0 0 "Hold key [1] for detailed item comparison.")"}));
 }
 
 TEST_F(ShopCompare, NumberKeysPickTheMember) {
@@ -310,6 +317,25 @@ TEST_F(ShopCompare, NumberKeysPickTheMember) {
     EXPECT_EQ(lines("text info 61 22"), (std::vector<std::string>{R"(text info 61 22 0 "Shop")"}));
     EXPECT_EQ(lines("text info 8 56"), (std::vector<std::string>{R"(text info 8 56 5 "Cap")"}));
     EXPECT_EQ(lines("text info 8 104"), (std::vector<std::string>{R"(text info 8 104 5 "STR")"}));
+}
+
+TEST_F(ShopCompare, HintAfterAViewDrawsItsOwnBox) {
+    shopState(kShopTopMenu);
+    frames(kShop);
+    shopState(kShopBuyScreen);
+    buy().selectedEntry = 1;
+    key(8, true);  // [2] never dismisses the hint
+    frames(kShop);
+    const Image* window = drawingImages().windowImage;
+    auto pixel = [window](int x, int y) { return window->pixels[y * window->width + x]; };
+    ASSERT_NE(pixel(4, 4), 0);  // the view's page boxes
+    key(8, false);
+    frames(kShop);
+    ASSERT_TRUE(state().itemHintShown);
+    EXPECT_EQ(lines("screen"), (std::vector<std::string>{whole("window", 0, 0, 320, 240), whole("hint", 13, 220, 320, 240)}));
+    EXPECT_EQ(pixel(4, 4), 0);
+    EXPECT_EQ(pixel(80, 120), 0);
+    EXPECT_NE(pixel(4, 220), 0);  // the hint's box at the bottom
 }
 
 TEST_F(ShopCompare, SellLinePastTheInventoryIsNoItem) {
