@@ -14,6 +14,7 @@
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/HeroInfo.h"
+#include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
@@ -49,6 +50,7 @@ void runVictoryStep() {
 }  // namespace
 
 void enterBattle() {
+    snapshotPartyEquipment();
     createBattleMessageImages();
     createScanImages();
     convertBattleOnlyItems();

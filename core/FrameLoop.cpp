@@ -9,9 +9,11 @@
 #include "core/MapSteps.h"
 #include "core/Module.h"
 #include "core/ShopPrices.h"
+#include "engine/Engine.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
+#include "screens/ItemCompare.h"
 #include "screens/MonsterInfo.h"
 
 namespace {
@@ -20,12 +22,18 @@ namespace {
 
 void runMenuFrame() {
     drawMenuHudBars();
+    const MenuScene* menu = menuScene();
+    if (menu != nullptr && menu->subScreen == kMenuEquipmentScreen) updateEquipmentComparison();
     trackMenuUseStatistics();
     updateMenuSkillPower();
 }
 
-// Entering the menu brings the growing weapons' attack up to date.
-void enterMenu() { updateAllGrowingWeapons(); }
+// Entering the menu hides the item hint, marks the comparison's deltas for
+// a rebuild and brings the growing weapons' attack up to date.
+void enterMenu() {
+    resetItemScreensOnMenuEntry();
+    updateAllGrowingWeapons();
+}
 
 // A skill power the menu changed for a target choice does not outlast the menu.
 void leaveMenu() { restoreMenuSkillPower(); }
@@ -38,7 +46,10 @@ void runMapFrame() {
     if (advanceStepCount()) runStepEffects();
 }
 
-void runShopFrame() { updateShopPrices(); }
+void runShopFrame() {
+    updateShopItemInfo();
+    updateShopPrices();
+}
 
 // The first map frame after another scene sets the float flags of the party's
 // armour.

@@ -8,6 +8,7 @@
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
+#include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
@@ -15,25 +16,10 @@
 namespace {
 ModuleState* gModule = nullptr;
 
-Image* makeSystemPaletteImage(int32_t width, int32_t height) {
-    Image* image = makeMaskedImage(width, height, 255);
-    useSystemPalette(image);
-    return image;
-}
-
 void makeScratchImages() {
     PersistentImages& im = mod().session.images;
     im.scratchImage = makeMaskedImage(0, 0, 255);
     im.poseScratchImage = makeMaskedImage(0, 0, 255);
-}
-
-void makeItemScreenImages() {
-    PersistentImages& im = mod().session.images;
-    im.itemCompareImage = makeSystemPaletteImage(320, 240);
-    im.itemInfoImage = makeSystemPaletteImage(320, 240);
-    im.itemHintImage = makeSystemPaletteImage(320, 240);
-    im.leftPortraitImage = makeMaskedImage(48, 48, 255);
-    im.rightPortraitImage = makeMaskedImage(48, 48, 255);
 }
 
 void loadHudSheet() { loadImage(mod().session.images.scratchImage, "Picture/MonsterHudOther.png", false, true); }
@@ -42,15 +28,6 @@ void releaseScratchImages() {
     PersistentImages& im = mod().session.images;
     destroyImage(im.scratchImage);
     destroyImage(im.poseScratchImage);
-}
-
-void releaseItemScreenImages() {
-    PersistentImages& im = mod().session.images;
-    destroyImage(im.itemInfoImage);
-    destroyImage(im.itemHintImage);
-    destroyImage(im.itemCompareImage);
-    destroyImage(im.leftPortraitImage);
-    destroyImage(im.rightPortraitImage);
 }
 }  // namespace
 

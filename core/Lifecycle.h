@@ -39,17 +39,13 @@ struct PictureNames {
 // The background picture of a hero, or an empty name for an id outside 1..12.
 std::string heroBackgroundOf(int32_t heroId);
 
-// The shared images made by onInitFinished and destroyed by onExit: the
-// scratch images and the layers of the item screens. The window image and
-// the mirror's scratch belong to the drawing helpers (engine/Drawing.h).
+// The shared scratch images made by onInitFinished and destroyed by onExit.
+// The window image and the mirror's scratch belong to the drawing helpers
+// (engine/Drawing.h), the item screens' layers to the item page
+// (screens/ItemInfo.h).
 struct PersistentImages {
     Image* scratchImage = nullptr;  // holds the HUD sheet after onInitFinished
     Image* poseScratchImage = nullptr;
-    Image* itemCompareImage = nullptr;
-    Image* itemInfoImage = nullptr;
-    Image* itemHintImage = nullptr;
-    Image* leftPortraitImage = nullptr;
-    Image* rightPortraitImage = nullptr;
 };
 
 void moduleLoad();

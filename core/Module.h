@@ -30,6 +30,8 @@
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
+#include "screens/ItemCompare.h"
+#include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
@@ -46,6 +48,7 @@ struct SessionState {
     HuntStripImages huntStrip;
     VictoryPanelImages victory;
     HeroInfoImages heroInfo;
+    ItemScreenImages itemScreens;
 };
 
 // One battle: made anew at every battle start (battle/BattleSetup.cpp).
@@ -94,6 +97,8 @@ struct ModuleState {
     CommentState comments;
     HeroInfoState heroInfo;
     MenuStatistics menuStatistics;
+    EquipSnapshot equipSnapshot;
+    ItemComparisonState itemComparison;
 
     SessionState session;
     BattleState battle;

@@ -188,6 +188,16 @@ inline bool battleWon() {
 
 inline std::string textOf(const HostText* text) { return hostStringToStd(text); }
 
+// The name of an attribute or condition, empty for an id without a record.
+inline std::string attributeName(int32_t id) {
+    const AttributeRecord* attribute = attributeRecord(id);
+    return attribute != nullptr ? textOf(attribute->name) : std::string();
+}
+inline std::string conditionName(int32_t id) {
+    const ConditionRecord* condition = conditionRecord(id);
+    return condition != nullptr ? textOf(condition->name) : std::string();
+}
+
 // ---- menu windows ----------------------------------------------------------
 // A menu window is active, and active with entries to choose from.
 inline bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }

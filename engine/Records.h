@@ -368,10 +368,15 @@ VESKAR_FIELD(ItemRecord, classEquipable, 0xb0);
 VESKAR_FIELD(ItemRecord, conditionMode, 0xbc);
 VESKAR_SIZE(ItemRecord, 0xc0);
 
-// ItemRecord.type codes: common, weapon, medicine, and an item used for its
-// attributes in battle.
+// ItemRecord.type codes: common, weapon, the four kinds of armour (each
+// worn in the equipment slot of its type - 1), medicine, and an item used
+// for its attributes in battle.
 constexpr int32_t kItemCommon = 0;
 constexpr int32_t kItemWeapon = 1;
+constexpr int32_t kItemShield = 2;
+constexpr int32_t kItemArmour = 3;
+constexpr int32_t kItemHelmet = 4;
+constexpr int32_t kItemAccessory = 5;
 constexpr int32_t kItemMedicine = 6;
 constexpr int32_t kItemSpecial = 9;
 
@@ -834,6 +839,8 @@ VESKAR_FIELD(MenuScene, selectedInventoryLine, 0x44);
 VESKAR_FIELD(MenuScene, selectedSkillId, 0x48);
 VESKAR_FIELD(MenuScene, statusWindow, 0x4c);
 VESKAR_SIZE(MenuScene, 0x50);
+// MenuScene.subScreen of the equipment screen.
+constexpr uint8_t kMenuEquipmentScreen = 6;
 
 struct ShopGoods {
     void* classPointer;  // +0x00

@@ -713,6 +713,11 @@ ModuleEntry imageOne(const std::string& name, Image* PersistentImages::*member) 
                    [member](ModuleState& m, int32_t) { return m.session.images.*member; });
 }
 
+ModuleEntry itemScreenImage(const std::string& name, Image* ItemScreenImages::*member) {
+    return records("images." + name, ModuleShape::Image, 1, types().image,
+                   [member](ModuleState& m, int32_t) { return m.session.itemScreens.*member; });
+}
+
 // A record of the module in the BattleAction layout, read by its fields.
 ModuleEntry actionRecord(const std::string& name, std::function<BattleAction*(ModuleState&)> read) {
     return records(name, ModuleShape::Record, 1, types().battleAction,
@@ -725,10 +730,24 @@ const std::vector<ModuleEntry>& moduleEntries() {
     static const std::vector<ModuleEntry> entries = [] {
         using PI = PersistentImages;
         using GI = GaugeImages;
+        using ISI = ItemScreenImages;
         std::vector<ModuleEntry> e;
         e.push_back(integer("lastStepCount", [](ModuleState& m) { return m.session.steps.lastStepCount; }));
         e.push_back(integer("itemPricesSaved", [](ModuleState& m) { return m.session.prices.itemPricesSaved; }));
         e.push_back(integer("heroInfoShown", [](ModuleState& m) { return m.heroInfo.heroInfoShown; }));
+        // The item screens: the hint, the two-page view and the recorded equipment.
+        e.push_back(integer("itemHintShown", [](ModuleState& m) { return m.itemComparison.itemHintShown; }));
+        e.push_back(integer("itemHintFrames", [](ModuleState& m) { return m.itemComparison.itemHintFrames; }));
+        e.push_back(integer("itemScreenState.pageBuilt",
+                            [](ModuleState& m) { return m.itemComparison.itemScreenState.pageBuilt; }));
+        e.push_back(integer("itemScreenState.deltasDirty",
+                            [](ModuleState& m) { return m.itemComparison.itemScreenState.deltasDirty; }));
+        e.push_back(integer("itemScreenState.lastCandidate",
+                            [](ModuleState& m) { return m.itemComparison.itemScreenState.lastCandidate; }));
+        for (int32_t type = 0; type < kEquipmentSlots; ++type)
+            e.push_back(integerList("equipSnapshot." + std::to_string(type), [type](ModuleState& m) {
+                return listOf(m.equipSnapshot.items[static_cast<size_t>(type)]);
+            }));
         e.push_back(integer("scenes.inBattle", [](ModuleState& m) { return m.scenes.inBattle; }));
         e.push_back(integer("scenes.inMenu", [](ModuleState& m) { return m.scenes.inMenu; }));
         e.push_back(integer("scenes.inMap", [](ModuleState& m) { return m.scenes.inMap; }));
@@ -739,11 +758,11 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(imageOne("poseScratchImage", &PI::poseScratchImage));
         e.push_back(
             image("images.mirrorScratchImage", [](ModuleState&) { return drawingImages().mirrorScratchImage; }));
-        e.push_back(imageOne("itemCompareImage", &PI::itemCompareImage));
-        e.push_back(imageOne("itemInfoImage", &PI::itemInfoImage));
-        e.push_back(imageOne("itemHintImage", &PI::itemHintImage));
-        e.push_back(imageOne("leftPortraitImage", &PI::leftPortraitImage));
-        e.push_back(imageOne("rightPortraitImage", &PI::rightPortraitImage));
+        e.push_back(itemScreenImage("itemCompareImage", &ISI::itemCompareImage));
+        e.push_back(itemScreenImage("itemInfoImage", &ISI::itemInfoImage));
+        e.push_back(itemScreenImage("itemHintImage", &ISI::itemHintImage));
+        e.push_back(itemScreenImage("leftPortraitImage", &ISI::leftPortraitImage));
+        e.push_back(itemScreenImage("rightPortraitImage", &ISI::rightPortraitImage));
         e.push_back(imageArray("statusHpFillImages", &GI::statusHpFillImages));
         e.push_back(imageArray("statusHpBackImages", &GI::statusHpBackImages));
         e.push_back(imageArray("statusMpFillImages", &GI::statusMpFillImages));

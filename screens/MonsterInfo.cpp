@@ -48,16 +48,6 @@ std::string itemName(int64_t id) {
     return item != nullptr ? nameOf(item->name) : std::string();
 }
 
-std::string attributeName(int32_t id) {
-    const AttributeRecord* attribute = attributeRecord(id);
-    return attribute != nullptr ? nameOf(attribute->name) : std::string();
-}
-
-std::string conditionName(int32_t id) {
-    const ConditionRecord* condition = conditionRecord(id);
-    return condition != nullptr ? nameOf(condition->name) : std::string();
-}
-
 // "None" below 0, the record's reward at 0, the reward scaled in per mille above.
 std::string scaledReward(int32_t reward, int32_t scale) {
     if (scale < 0) return "None";

@@ -49,6 +49,13 @@ protected:
         if (set.size < id) standin::setArraySize<uint8_t>(set, id, 0);
         set.entries[id - 1] = 1;
     }
+    // A database item given a name and a type.
+    static ItemRecord& namedItem(int32_t id, const std::string& name, int32_t type) {
+        ItemRecord& record = *itemRecord(id);
+        standin::setText(record.name, name);
+        record.type = type;
+        return record;
+    }
     static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
     static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
     static void setBattleAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, int32_t itemId,

@@ -8,12 +8,13 @@ namespace {
 // Every persistent image the module holds after onInitFinished.
 std::vector<const Image*> heldImages() {
     const PersistentImages& im = mod().session.images;
+    const ItemScreenImages& items = mod().session.itemScreens;
     const GaugeImages& g = mod().session.gauges;
     std::vector<const Image*> held = {drawingImages().windowImage, drawingImages().mirrorScratchImage,
                                       im.scratchImage,             im.poseScratchImage,
-                                      im.itemCompareImage,         im.itemInfoImage,
-                                      im.itemHintImage,            im.leftPortraitImage,
-                                      im.rightPortraitImage};
+                                      items.itemCompareImage,      items.itemInfoImage,
+                                      items.itemHintImage,         items.leftPortraitImage,
+                                      items.rightPortraitImage};
     for (const auto* pieces : {&g.statusHpFillImages, &g.statusHpBackImages, &g.statusMpFillImages,
                                &g.statusMpBackImages, &g.statusShadowImages, &g.hudHpFillImages, &g.hudMpFillImages,
                                &g.hudExpFillImages, &g.hudHpFrameImages, &g.hudMpFrameImages, &g.hudExpFrameImages})
@@ -64,8 +65,9 @@ TEST_F(Lifecycle, InitFinishedSavesPricesAndStepsAndMakesEveryImage) {
     EXPECT_EQ(drawingImages().windowImage->width, 320);
     EXPECT_EQ(drawingImages().windowImage->useMask, 1);
     EXPECT_EQ(im.scratchImage->pixels, nullptr);  // the HUD sheet is not in this game folder
-    EXPECT_EQ(im.itemInfoImage->palette[4], w().gameSystem->systemGraphic->image->palette[4]);
-    EXPECT_EQ(im.leftPortraitImage->width, 48);
+    const ItemScreenImages& items = mod().session.itemScreens;
+    EXPECT_EQ(items.itemInfoImage->palette[4], w().gameSystem->systemGraphic->image->palette[4]);
+    EXPECT_EQ(items.leftPortraitImage->width, 48);
     EXPECT_EQ(gauges.statusShadowImages[3]->width, 85);
     EXPECT_EQ(gauges.hudBarShadowImages[2][1]->height, 3);
     EXPECT_EQ(gauges.staggerFrameImages[7]->width, 24);
