@@ -1,9 +1,9 @@
 #include "screens/HeroInfo.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
+#include "battle/Statistics.h"
 #include "core/Lifecycle.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
@@ -27,13 +27,9 @@ HeroInfoImages& images() { return mod().session.heroInfo; }
 
 int32_t below(int32_t top, int32_t offset) { return saturated(int64_t{top} + offset); }
 
-// The hero's value in a block of game variables that starts at start (one
-// variable per hero id); 0 when that id is below 1 or past the last id.
-int32_t heroVariable(int32_t start, int32_t heroId) {
-    const int64_t id = int64_t{start} + heroId - 1;
-    if (id < 1 || id > std::numeric_limits<int32_t>::max()) return 0;
-    return variableValue(static_cast<int32_t>(id));
-}
+// The hero's value in a block of game variables by hero id; 0 where the
+// block names no variable. Reads never grow the variables.
+int32_t heroVariable(int32_t start, int32_t heroId) { return variableValue(heroBlockVariableId(start, heroId)); }
 
 // A condition id below 1 names no condition, so its rule never matches.
 bool holdsAny(const Battler& battler, int32_t conditionId) {
@@ -114,14 +110,12 @@ std::string locationName() {
 
 // The three scale percentages of the bottom line.
 int32_t expPercent() {
-    const int32_t key = cfg().monsterScaleVariableEXP;
-    const int32_t v = key >= 1 ? variableValue(key) : 0;
+    const int32_t v = variableValue(cfg().monsterScaleVariableEXP);
     if (v == 0) return 100;
     return v > 0 ? v / 10 : 0;
 }
 int32_t dropPercent() {
-    const int32_t key = cfg().monsterScaleVariableItemDrop;
-    const int32_t v = key >= 1 ? variableValue(key) : 0;
+    const int32_t v = variableValue(cfg().monsterScaleVariableItemDrop);
     return v > 0 ? v / 10 : 100;
 }
 int32_t goldPercent() {

@@ -344,6 +344,14 @@ TEST_F(HeroInfo, TheScalePercentagesOfTheBottomLine) {
         variableRef(kDropScale) = c.dropValue;
         EXPECT_EQ(bottomLine(), "\"Town $300 " + c.shown + "\"");
     }
+    // The per-hero blocks of the full layout past the variables' end read 0
+    // without growing them.
+    state().heroInfoFullMode = true;
+    const int32_t size = w().gameSystem->variables.size;
+    Configuration& past = mod().config;
+    past.trueLevelStartVariable = past.skillShardCurrentStartVariable = past.heroWeaponStyleStartVariable = size + 100;
+    buildHeroInfo();
+    EXPECT_EQ(w().gameSystem->variables.size, size);
     // Keys far past the variables' end read 0 without growing them.
     Configuration& cf = mod().config;
     cf.monsterScaleVariableEXP = cf.monsterScaleVariableGP = cf.monsterScaleVariableItemDrop = 100000;
