@@ -2,47 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Pixels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr int32_t kCellSize = 32;
 constexpr int64_t kScreenWidth = 320;
 constexpr int64_t kScreenHeight = 240;
-
-// Copies a row of pixels except those of index 0, which leave the target as
-// it was.
-inline void copyRowMasked(uint8_t* to, const uint8_t* from, int32_t count) {
-    int32_t i = 0;
-#if defined(__SSE2__)
-    // Where the source is 0 the target is kept: (hole & target) | source.
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        const __m128i hole = _mm_cmpeq_epi8(source, zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(hole, target), source));
-    }
-    if (i + 8 <= count) {
-        const __m128i source = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + i));
-        const __m128i hole = _mm_cmpeq_epi8(source, zero);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_and_si128(hole, target), source));
-        i += 8;
-    }
-#endif
-    for (; i < count; ++i)
-        if (from[i] != 0) to[i] = from[i];
-}
 
 // A block copy with mask 0: source pixels of colour index 0 leave the target
 // as it was. Pixels that would fall outside either image are skipped.
@@ -94,6 +65,23 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
     const uint8_t* cellPixels = cell->pixels;
     const int32_t usableWidth = std::min(cellWidth, kCellSize);
 
+    // A window row within one stretch of cell columns (unscaled below 32
+    // pixels, or one tile) is copied straight from the cell row; the columns
+    // past the cell's edge leave the window as it was.
+    const int32_t firstColumn = tiled ? columns.first % kCellSize : columns.first + 1;
+    if ((tiled || width < kCellSize) && firstColumn + count <= kCellSize) {
+        const int32_t shown = std::clamp(usableWidth - firstColumn, 0, count);
+        uint8_t* to = window->pixels + static_cast<size_t>(y + rows.first) * windowWidth + x + columns.first;
+        StretchWalk stretchedRow(rows.first, height);
+        for (int32_t j = rows.first; j < rows.last; ++j, to += windowWidth) {
+            const int32_t cellRow = tiled ? j % kCellSize : stretchedRow.cell();
+            stretchedRow.next();
+            if (cellRow < cellHeight)
+                copyRowMasked(to, cellPixels + static_cast<size_t>(cellRow) * cellWidth + firstColumn, shown, 0);
+        }
+        return;
+    }
+
     // Stretched from 32 pixels on, cell column c fills window columns
     // (c - 1) * n .. c * n - 1 and column 31 the rest: the runs of the
     // visible columns, as offsets from the first. A run is written four bytes
@@ -103,26 +91,31 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
         int32_t end;
         uint8_t cell;
     };
-    std::vector<Run> runs;
+    Run runs[kCellSize];
+    int32_t runCount = 0;
     if (!tiled && width >= kCellSize) {
         const int64_t repeat = width / kCellSize;
         for (int32_t c = 1; c < kCellSize; ++c) {
             const int64_t start = std::max<int64_t>((c - 1) * repeat, columns.first);
             const int64_t end = std::min<int64_t>(c == kCellSize - 1 ? width : c * repeat, columns.last);
             if (start < end)
-                runs.push_back({static_cast<int32_t>(start - columns.first), static_cast<int32_t>(end - columns.first),
-                                static_cast<uint8_t>(c)});
+                runs[runCount++] = {static_cast<int32_t>(start - columns.first),
+                                    static_cast<int32_t>(end - columns.first), static_cast<uint8_t>(c)};
         }
     }
 
     // Built rows by cell row, with room for whole 32-pixel pieces and
     // four-byte runs past the end.
+    // On the stack for a box as wide as the screen.
     const size_t stride = static_cast<size_t>(count) + kCellSize;
-    const std::unique_ptr<uint8_t[]> built(new uint8_t[stride * kCellSize]);
+    uint8_t local[(kScreenWidth + kCellSize) * kCellSize];
+    std::vector<uint8_t> wide;
+    if (stride * kCellSize > sizeof local) wide.resize(stride * kCellSize);
+    uint8_t* const builtRows = wide.empty() ? local : wide.data();
     enum : uint8_t { kUnbuilt, kOpaque, kWithHoles };
     uint8_t rowKind[kCellSize] = {};
     auto build = [&](int32_t cellRow) {
-        uint8_t* pixels = built.get() + static_cast<size_t>(cellRow) * stride;
+        uint8_t* pixels = builtRows + static_cast<size_t>(cellRow) * stride;
         // The cell row's 32 pixels twice over, index 0 past the cell's edge.
         uint8_t source[2 * kCellSize] = {};
         std::memcpy(source, cellPixels + static_cast<size_t>(cellRow) * cellWidth, static_cast<size_t>(usableWidth));
@@ -133,7 +126,7 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
         } else if (width < kCellSize) {
             std::memcpy(pixels, source + columns.first + 1, static_cast<size_t>(count));
         } else {
-            for (const Run& run : runs) {
+            for (const Run& run : std::span(runs, static_cast<size_t>(runCount))) {
                 const uint32_t word = source[run.cell] * 0x01010101u;
                 for (int32_t at = run.start; at < run.end; at += 4) std::memcpy(pixels + at, &word, 4);
             }
@@ -151,27 +144,74 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
         stretchedRow.next();
         if (cellRow >= cellHeight) continue;
         if (rowKind[cellRow] == kUnbuilt) build(cellRow);
-        const uint8_t* pixels = built.get() + static_cast<size_t>(cellRow) * stride;
+        const uint8_t* pixels = builtRows + static_cast<size_t>(cellRow) * stride;
         if (rowKind[cellRow] == kOpaque)
             std::memcpy(to, pixels, static_cast<size_t>(count));
         else
-            copyRowMasked(to, pixels, count);
+            copyRowMasked(to, pixels, count, 0);
     }
 }
 
+// The frame: the top and bottom edges of 16x8 pieces from x + 8 to
+// x + width - 8 (the last cut), the left and right edges of 8x16 pieces from
+// y + 8 to y + height - 8, then the four 8x8 corners; index 0 leaves the
+// window as it was. Pieces of one edge never overlap, so edge by edge and row
+// by row gives the pixels of the engine's copies piece by piece.
 void drawFrame(Image* window, int32_t x, int32_t y, const Image* block, int32_t width, int32_t height) {
-    if (width > 16)
+    const int64_t windowWidth = window->width, windowHeight = window->height;
+    uint8_t edgeRow[kScreenWidth + 16];
+    const bool direct = block->width >= 2 * kCellSize && block->height >= kCellSize && windowWidth <= kScreenWidth;
+    if (direct && width > 16) {
+        // The visible columns of the edges, and the piece column the first shows.
+        const int64_t first = std::max<int64_t>(int64_t{x} + 8, 0);
+        const int64_t last = std::min<int64_t>(int64_t{x} + width - 8, windowWidth);
+        const auto count = static_cast<int32_t>(std::max<int64_t>(last - first, 0));
+        const auto phase = static_cast<int32_t>((first - (int64_t{x} + 8)) % 16);
+        for (int32_t sourceTop : {0, 24}) {
+            const int64_t top = sourceTop == 0 ? int64_t{y} : int64_t{y} + height - 8;
+            for (int32_t r = 0; r < 8 && count > 0; ++r) {
+                if (top + r < 0 || top + r >= windowHeight) continue;
+                const uint8_t* piece = block->pixels + static_cast<size_t>(sourceTop + r) * block->width + 40;
+                uint8_t twice[32];
+                std::memcpy(twice, piece, 16);
+                std::memcpy(twice + 16, piece, 16);
+                for (int32_t k = 0; k < count; k += 16) std::memcpy(edgeRow + k, twice + phase, 16);
+                copyRowMasked(window->pixels + (top + r) * windowWidth + first, edgeRow, count, 0);
+            }
+        }
+    } else if (width > 16) {
         for (int32_t at = 8; at < width - 8; at += 16) {
             const int32_t pieceWidth = std::min(16, width - 8 - at);
             copyBlock(window, x + at, y, block, 40, 0, pieceWidth, 8);
             copyBlock(window, x + at, y + height - 8, block, 40, 24, pieceWidth, 8);
         }
-    if (height > 16)
+    }
+    if (direct && height > 16) {
+        const int64_t first = std::max<int64_t>(int64_t{y} + 8, 0);
+        const int64_t last = std::min<int64_t>(int64_t{y} + height - 8, windowHeight);
+        // Each side's visible columns of its eight.
+        struct Side {
+            int64_t at;
+            int32_t sourceX;
+        };
+        const Side sides[] = {{x, 32}, {int64_t{x} + width - 8, 56}};
+        for (int64_t row = first; row < last; ++row) {
+            const auto pieceRow = static_cast<int32_t>(8 + (row - (int64_t{y} + 8)) % 16);
+            for (const Side& side : sides) {
+                const int64_t from = std::max<int64_t>(side.at, 0), to = std::min<int64_t>(side.at + 8, windowWidth);
+                if (from >= to) continue;
+                const uint8_t* piece =
+                    block->pixels + static_cast<size_t>(pieceRow) * block->width + side.sourceX + (from - side.at);
+                copyRowMasked(window->pixels + row * windowWidth + from, piece, static_cast<int32_t>(to - from), 0);
+            }
+        }
+    } else if (height > 16) {
         for (int32_t at = 8; at < height - 8; at += 16) {
             const int32_t pieceHeight = std::min(16, height - 8 - at);
             copyBlock(window, x, y + at, block, 32, 8, 8, pieceHeight);
             copyBlock(window, x + width - 8, y + at, block, 56, 8, 8, pieceHeight);
         }
+    }
     copyBlock(window, x, y, block, 32, 0, 8, 8);
     copyBlock(window, x + width - 8, y, block, 56, 0, 8, 8);
     copyBlock(window, x, y + height - 8, block, 32, 24, 8, 8);

@@ -10,6 +10,10 @@
 
 #include "engine/Records.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The part [first, last) of 0..count - 1 whose positions at + k lie inside
 // 0..limit - 1 for both offsets.
 struct Span {
@@ -24,6 +28,44 @@ inline Span clipSpan(int32_t count, int32_t targetAt, int32_t targetLimit, int32
 }
 
 inline bool hasPixels(const Image* image) { return image != nullptr && image->pixels != nullptr; }
+
+// Copies a row of count pixels except those of colour index skipped, which
+// leave the target as it was: (hole & target) | (~hole & source), sixteen,
+// eight and four pixels at a time where the target has SSE2.
+inline void copyRowMasked(uint8_t* to, const uint8_t* from, int32_t count, uint8_t skipped) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i skippedLanes = _mm_set1_epi8(static_cast<char>(skipped));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i hole = _mm_cmpeq_epi8(source, skippedLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(hole, target), _mm_andnot_si128(hole, source)));
+    }
+    if (i + 8 <= count) {
+        const __m128i source = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i target = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i hole = _mm_cmpeq_epi8(source, skippedLanes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(hole, target), _mm_andnot_si128(hole, source)));
+        i += 8;
+    }
+    if (i + 4 <= count) {
+        int32_t source, target;
+        std::memcpy(&source, from + i, 4);
+        std::memcpy(&target, to + i, 4);
+        const __m128i sourceLanes = _mm_cvtsi32_si128(source), targetLanes = _mm_cvtsi32_si128(target);
+        const __m128i hole = _mm_cmpeq_epi8(sourceLanes, skippedLanes);
+        const int32_t merged = _mm_cvtsi128_si32(
+            _mm_or_si128(_mm_and_si128(hole, targetLanes), _mm_andnot_si128(hole, sourceLanes)));
+        std::memcpy(to + i, &merged, 4);
+        i += 4;
+    }
+#endif
+    for (; i < count; ++i)
+        if (from[i] != skipped) to[i] = from[i];
+}
 
 // The copy mask that copies every pixel.
 constexpr int32_t kCopyEveryPixel = 20;
@@ -49,13 +91,23 @@ inline void blitPixels(Image* target, int32_t x, int32_t y, const Image* source,
     if (columns.first >= columns.last) return;
     const bool masked = mask != kCopyEveryPixel && mask >= 0 && mask <= 255;
     const auto skipped = static_cast<uint8_t>(mask);
+    const int32_t count = columns.last - columns.first;
+    const size_t sourceWidth = static_cast<size_t>(source->width), targetWidth = static_cast<size_t>(target->width);
+    // An image copied onto itself goes pixel by pixel, rows top down, each
+    // from left to right, as the engine's copy does.
+    const uint8_t* sourceEnd = source->pixels + sourceWidth * static_cast<size_t>(source->height);
+    const uint8_t* targetEnd = target->pixels + targetWidth * static_cast<size_t>(target->height);
+    const bool overlapping = source->pixels < targetEnd && target->pixels < sourceEnd;
     for (int32_t j = rows.first; j < rows.last; ++j) {
-        const uint8_t* from = source->pixels + static_cast<size_t>(srcY + j) * source->width + srcX;
-        uint8_t* to = target->pixels + static_cast<size_t>(y + j) * target->width + x;
-        if (masked) {
-            for (int32_t i = columns.first; i < columns.last; ++i) to[i] = from[i] != skipped ? from[i] : to[i];
+        const uint8_t* from = source->pixels + static_cast<size_t>(srcY + j) * sourceWidth + (srcX + columns.first);
+        uint8_t* to = target->pixels + static_cast<size_t>(y + j) * targetWidth + (x + columns.first);
+        if (overlapping) {
+            for (int32_t i = 0; i < count; ++i)
+                if (!masked || from[i] != skipped) to[i] = from[i];
+        } else if (masked) {
+            copyRowMasked(to, from, count, skipped);
         } else {
-            for (int32_t i = columns.first; i < columns.last; ++i) to[i] = from[i];
+            std::memcpy(to, from, static_cast<size_t>(count));
         }
     }
 }

@@ -419,18 +419,14 @@ uint32_t divide255(uint32_t v) { return (v * 0x8081u) >> 23; }
 
 // The canvas pixel with the colour laid over it at that alpha: per channel
 // (source * alpha + canvas * (255 - alpha)) / 255.
-uint16_t blendPixel(uint16_t out, uint32_t colour, uint32_t alpha) {
+uint16_t blendPixel(uint16_t out, uint16_t colour, uint32_t alpha) {
     const uint32_t rest = 255 - alpha;
-    const uint32_t r = divide255(((colour >> 19) & 31) * alpha + ((out >> 11) & 31) * rest);
-    const uint32_t g = divide255(((colour >> 10) & 63) * alpha + ((out >> 5) & 63) * rest);
-    const uint32_t b = divide255(((colour >> 3) & 31) * alpha + (out & 31) * rest);
+    const uint32_t r = divide255(((colour >> 11) & 31) * alpha + ((out >> 11) & 31) * rest);
+    const uint32_t g = divide255(((colour >> 5) & 63) * alpha + ((out >> 5) & 63) * rest);
+    const uint32_t b = divide255((colour & 31) * alpha + (out & 31) * rest);
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-// Lays a row of count palette pixels over the canvas row: index 0 is skipped
-// when the image masks; alpha is 1..255. Runs of 16 skipped pixels and of 16
-// or 8 equal ones go at once, the colour's part of the blend kept from one
-// run to the next.
 // The palette of a drawn image as canvas colours, made on first use.
 struct CanvasPalette {
     explicit CanvasPalette(const uint32_t* imagePalette) : palette(imagePalette) {}
@@ -443,126 +439,243 @@ struct CanvasPalette {
         made = true;
         return colours;
     }
+    uint16_t colour(uint8_t index) const { return made ? colours[index] : rgb565(palette[index]); }
 };
 
-void blendRow(uint16_t* out, const uint8_t* from, int32_t count, CanvasPalette& canvasPalette, bool mask,
-              uint32_t alpha) {
-    const uint32_t* palette = canvasPalette.palette;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(255 - alpha));
-    const __m128i divisor = _mm_set1_epi16(static_cast<int16_t>(0x8081));
-    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
-    int32_t kept = -1;  // the index whose colour parts are below
-    __m128i colour565 = zero, red = zero, green = zero, blue = zero;
-    // The kept colour over one canvas colour, for canvas runs of that colour.
-    int32_t keptUnder = -1;
-    __m128i keptOver = zero;
-    auto keep = [&](uint8_t index) {
-        if (index == kept) return;
-        kept = index;
-        keptUnder = -1;
-        const uint32_t c = palette[index];
-        colour565 = _mm_set1_epi16(static_cast<int16_t>(rgb565(c)));
-        red = _mm_set1_epi16(static_cast<int16_t>(((c >> 19) & 31) * alpha));
-        green = _mm_set1_epi16(static_cast<int16_t>(((c >> 10) & 63) * alpha));
-        blue = _mm_set1_epi16(static_cast<int16_t>(((c >> 3) & 31) * alpha));
-    };
+// Byte k is 0xff for k below 16 - offset: loaded from kLanesBelow + offset.
+alignas(16) constexpr uint8_t kLanesBelow[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                 0xff, 0xff, 0xff, 0xff, 0xff};
+
+// Lays rows of palette pixels over canvas rows, eight pixels at a time: index
+// 0 is skipped when the image masks; alpha is 1..255. A run of one index is
+// laid as one colour (over a run of one canvas colour as one result), a block
+// of holes and one index as that colour through the holes, other blocks
+// pixel by pixel in the lanes. The colour kept and its results carry from one
+// row to the next.
+class RowBlender {
+public:
+    RowBlender(const uint32_t* palette, bool mask, uint32_t alpha)
+        : palette_(palette),
+          mask_(mask),
+          alpha_(alpha),
+          alphaLanes_(_mm_set1_epi16(static_cast<int16_t>(alpha))),
+          restLanes_(_mm_set1_epi16(static_cast<int16_t>(255 - alpha))) {}
+
+    void blend(uint16_t* out, const uint8_t* from, int32_t count) {
+        const __m128i zero = _mm_setzero_si128();
+        int32_t i = 0;
+        while (i + 16 <= count) {
+            const __m128i block = load16(from + i);
+            if (mask_ && _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) == 0xffff) {
+                for (i += 16; i + 64 <= count; i += 64) {
+                    const __m128i any = _mm_or_si128(_mm_or_si128(load16(from + i), load16(from + i + 16)),
+                                                     _mm_or_si128(load16(from + i + 32), load16(from + i + 48)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xffff) break;
+                }
+                continue;
+            }
+            const uint8_t first = from[i];
+            const __m128i firstLanes = _mm_set1_epi8(static_cast<char>(first));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, firstLanes)) == 0xffff) {
+                int32_t end = i + 16;
+                for (;;) {
+                    if (end + 16 > count) {
+                        while (end < count && from[end] == first) ++end;
+                        break;
+                    }
+                    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(from + end), firstLanes));
+                    if (same != 0xffff) {
+                        end += __builtin_ctz(~static_cast<unsigned>(same));
+                        break;
+                    }
+                    end += 16;
+                }
+                if (!mask_ || first != 0) run(out + i, end - i, first);
+                i = end;
+                continue;
+            }
+            block16(out + i, from + i, block, mask_ ? _mm_cmpeq_epi8(block, zero) : zero);
+            i += 16;
+        }
+        if (i == count) return;
+        if (count >= 16) {
+            // The last sixteen pixels, those already laid left as holes.
+            const int32_t at = count - 16;
+            const __m128i block = load16(from + at);
+            __m128i holes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanesBelow + 16 - (i - at)));
+            if (mask_) holes = _mm_or_si128(holes, _mm_cmpeq_epi8(block, zero));
+            block16(out + at, from + at, block, holes);
+            return;
+        }
+        // A row narrower than sixteen pixels, laid in a copy.
+        const int32_t n = count - i;
+        alignas(16) uint8_t source[16] = {};
+        alignas(16) uint16_t canvas[16] = {};
+        std::memcpy(source, from + i, static_cast<size_t>(n));
+        std::memcpy(canvas, out + i, static_cast<size_t>(n) * 2);
+        const __m128i block = load16(source);
+        __m128i holes = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanesBelow + 16 - n)),
+                                         _mm_set1_epi8(-1));
+        if (mask_) holes = _mm_or_si128(holes, _mm_cmpeq_epi8(block, zero));
+        block16(canvas, source, block, holes);
+        std::memcpy(out + i, canvas, static_cast<size_t>(n) * 2);
+    }
+
+private:
+    static __m128i load16(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+
+    // Exact v / 255 in each lane, v below 65536.
+    static __m128i divide255Lanes(__m128i v) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+    }
+
+    // Eight canvas pixels with the colours laid over them, each channel's
+    // source part (colour channel * alpha) given.
+    __m128i mix(__m128i canvas, __m128i red, __m128i green, __m128i blue) const {
+        const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+        const __m128i r = divide255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(canvas, 11), restLanes_), red));
+        const __m128i g = divide255Lanes(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), restLanes_), green));
+        const __m128i b =
+            divide255Lanes(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(canvas, low5), restLanes_), blue));
+        return _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b));
+    }
+    __m128i mixColours(__m128i canvas, __m128i colours) const {
+        const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+        return mix(canvas, _mm_mullo_epi16(_mm_srli_epi16(colours, 11), alphaLanes_),
+                   _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(colours, 5), low6), alphaLanes_),
+                   _mm_mullo_epi16(_mm_and_si128(colours, low5), alphaLanes_));
+    }
+    __m128i mixKept(__m128i canvas) const { return mix(canvas, keptRed_, keptGreen_, keptBlue_); }
+
+    void keep(uint8_t index) {
+        if (index == kept_) return;
+        kept_ = index;
+        keptColour_ = palette_.colour(index);
+        keptLanes_ = _mm_set1_epi16(static_cast<int16_t>(keptColour_));
+        keptRed_ = _mm_set1_epi16(static_cast<int16_t>(((keptColour_ >> 11) & 31) * alpha_));
+        keptGreen_ = _mm_set1_epi16(static_cast<int16_t>(((keptColour_ >> 5) & 63) * alpha_));
+        keptBlue_ = _mm_set1_epi16(static_cast<int16_t>((keptColour_ & 31) * alpha_));
+        underValid_ = false;
+    }
+
+    // The kept colour over one canvas colour.
+    void keepUnder(uint16_t under) {
+        under_ = under;
+        underValid_ = true;
+        underLanes_ = _mm_set1_epi16(static_cast<int16_t>(under));
+        overColour_ = blendPixel(under, keptColour_, alpha_);
+        overLanes_ = _mm_set1_epi16(static_cast<int16_t>(overColour_));
+    }
+
     // Eight canvas pixels with the kept colour laid over them.
-    auto over = [&](__m128i canvas) {
-        if (alpha == 255) return colour565;
+    __m128i overKept(__m128i canvas) {
+        if (underValid_ && _mm_movemask_epi8(_mm_cmpeq_epi16(canvas, underLanes_)) == 0xffff) return overLanes_;
         const auto under = static_cast<uint16_t>(_mm_cvtsi128_si32(canvas));
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(canvas, _mm_set1_epi16(static_cast<int16_t>(under)))) == 0xffff) {
-            if (under != keptUnder) {
-                keptUnder = under;
-                keptOver = _mm_set1_epi16(static_cast<int16_t>(blendPixel(under, palette[kept], alpha)));
-            }
-            return keptOver;
+            keepUnder(under);
+            return overLanes_;
         }
-        auto channel = [&](__m128i value, __m128i source) {
-            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(value, rest), source);
-            return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 7);
-        };
-        const __m128i r = channel(_mm_srli_epi16(canvas, 11), red);
-        const __m128i g = channel(_mm_and_si128(_mm_srli_epi16(canvas, 5), low6), green);
-        const __m128i b = channel(_mm_and_si128(canvas, low5), blue);
-        return _mm_or_si128(_mm_slli_epi16(r, 11), _mm_or_si128(_mm_slli_epi16(g, 5), b));
-    };
-    auto blend8 = [&](uint16_t* at) {
-        auto* place = reinterpret_cast<__m128i*>(at);
-        _mm_storeu_si128(place, over(alpha == 255 ? zero : _mm_loadu_si128(place)));
-    };
-    // Eight pixels of the kept colour where holes (16-bit lanes) is clear.
-    auto blend8Masked = [&](uint16_t* at, __m128i holes) {
-        auto* place = reinterpret_cast<__m128i*>(at);
-        const __m128i canvas = _mm_loadu_si128(place);
-        _mm_storeu_si128(place, _mm_or_si128(_mm_and_si128(holes, canvas), _mm_andnot_si128(holes, over(canvas))));
-    };
-    int32_t i = 0;
-    while (i < count) {
-        const uint8_t index = from[i];
-        const bool skipped = mask && index == 0;
-        if (i + 16 <= count) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(index))));
-            if (same == 0xffff) {
-                if (!skipped) {
-                    keep(index);
-                    blend8(out + i);
-                    blend8(out + i + 8);
-                }
-                i += 16;
-                continue;
-            }
-            if (!skipped && (same & 0xff) == 0xff) {
-                keep(index);
-                blend8(out + i);
-                i += 8;
-                continue;
-            }
-            if (mask) {
-                // Holes and one colour, as a row of text: the colour is the
-                // block's largest index.
-                const __m128i holes = _mm_cmpeq_epi8(block, zero);
-                __m128i largest = _mm_max_epu8(block, _mm_srli_si128(block, 8));
-                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 4));
-                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 2));
-                largest = _mm_max_epu8(largest, _mm_srli_si128(largest, 1));
-                const auto colour = static_cast<uint8_t>(_mm_cvtsi128_si32(largest));
-                const __m128i shown = _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(colour)));
-                if (_mm_movemask_epi8(_mm_or_si128(holes, shown)) == 0xffff) {
-                    keep(colour);
-                    blend8Masked(out + i, _mm_unpacklo_epi8(holes, holes));
-                    blend8Masked(out + i + 8, _mm_unpackhi_epi8(holes, holes));
-                    i += 16;
+        return mixKept(canvas);
+    }
+
+    // n pixels of one index.
+    void run(uint16_t* out, int32_t n, uint8_t index) {
+        keep(index);
+        int32_t k = 0;
+        if (alpha_ == 255) {
+            for (; k + 8 <= n; k += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), keptLanes_);
+            for (; k < n; ++k) out[k] = keptColour_;
+            return;
+        }
+        for (; k + 16 <= n; k += 16) {
+            auto* place = reinterpret_cast<__m128i*>(out + k);
+            const __m128i low = _mm_loadu_si128(place), high = _mm_loadu_si128(place + 1);
+            if (underValid_) {
+                // Over a run of the canvas colour last seen, 32 pixels a step.
+                const __m128i under = underLanes_, over = overLanes_;
+                if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(low, under), _mm_cmpeq_epi16(high, under))) ==
+                    0xffff) {
+                    _mm_storeu_si128(place, over);
+                    _mm_storeu_si128(place + 1, over);
+                    for (k += 16; k + 32 <= n; k += 32) {
+                        auto* at = reinterpret_cast<__m128i*>(out + k);
+                        const __m128i same =
+                            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(at), under),
+                                                        _mm_cmpeq_epi16(_mm_loadu_si128(at + 1), under)),
+                                          _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(at + 2), under),
+                                                        _mm_cmpeq_epi16(_mm_loadu_si128(at + 3), under)));
+                        if (_mm_movemask_epi8(same) != 0xffff) break;
+                        _mm_storeu_si128(at, over);
+                        _mm_storeu_si128(at + 1, over);
+                        _mm_storeu_si128(at + 2, over);
+                        _mm_storeu_si128(at + 3, over);
+                    }
+                    k -= 16;
                     continue;
                 }
             }
-        } else if (!skipped && i + 8 <= count) {
-            const __m128i group = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i));
-            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(group, _mm_set1_epi8(static_cast<char>(index))));
-            if ((same & 0xff) == 0xff) {
-                keep(index);
-                blend8(out + i);
-                i += 8;
-                continue;
-            }
+            _mm_storeu_si128(place, overKept(low));
+            _mm_storeu_si128(place + 1, overKept(high));
         }
-        const int32_t end = std::min(count, i + 8);
-        if (alpha == 255) {
-            const uint16_t* colours = canvasPalette.get();
-            for (; i < end; ++i) {
-                const uint8_t pixel = from[i];
-                out[i] = mask && pixel == 0 ? out[i] : colours[pixel];
-            }
-            continue;
+        if (k + 8 <= n) {
+            auto* place = reinterpret_cast<__m128i*>(out + k);
+            _mm_storeu_si128(place, overKept(_mm_loadu_si128(place)));
+            k += 8;
         }
-        for (; i < end; ++i) {
-            const uint8_t pixel = from[i];
-            if (mask && pixel == 0) continue;
-            out[i] = blendPixel(out[i], palette[pixel], alpha);
+        for (; k < n; ++k) {
+            if (!underValid_ || out[k] != under_) keepUnder(out[k]);
+            out[k] = overColour_;
         }
     }
-}
+
+    // Sixteen pixels; those whose lane in holes is set stay as they are.
+    void block16(uint16_t* out, const uint8_t* from, __m128i block, __m128i holes) {
+        const int holeBits = _mm_movemask_epi8(holes);
+        if (holeBits == 0xffff) return;
+        auto* place = reinterpret_cast<__m128i*>(out);
+        const __m128i holesLow = _mm_unpacklo_epi8(holes, holes), holesHigh = _mm_unpackhi_epi8(holes, holes);
+        auto put = [&](int half, __m128i canvas, __m128i laid) {
+            const __m128i kept = half == 0 ? holesLow : holesHigh;
+            _mm_storeu_si128(place + half, _mm_or_si128(_mm_and_si128(kept, canvas), _mm_andnot_si128(kept, laid)));
+        };
+        // Holes and one index, as a row of text has.
+        const uint8_t shown = from[__builtin_ctz(~static_cast<unsigned>(holeBits))];
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(shown)))) | holeBits) == 0xffff) {
+            keep(shown);
+            for (int half = 0; half < 2; ++half) {
+                const __m128i canvas = _mm_loadu_si128(place + half);
+                put(half, canvas, alpha_ == 255 ? keptLanes_ : mixKept(canvas));
+            }
+            return;
+        }
+        const uint16_t* colours = palette_.get();
+        for (int half = 0; half < 2; ++half) {
+            const uint8_t* at = from + 8 * half;
+            __m128i laid = _mm_cvtsi32_si128(colours[at[0]]);
+            laid = _mm_insert_epi16(laid, colours[at[1]], 1);
+            laid = _mm_insert_epi16(laid, colours[at[2]], 2);
+            laid = _mm_insert_epi16(laid, colours[at[3]], 3);
+            laid = _mm_insert_epi16(laid, colours[at[4]], 4);
+            laid = _mm_insert_epi16(laid, colours[at[5]], 5);
+            laid = _mm_insert_epi16(laid, colours[at[6]], 6);
+            laid = _mm_insert_epi16(laid, colours[at[7]], 7);
+            const __m128i canvas = _mm_loadu_si128(place + half);
+            put(half, canvas, alpha_ == 255 ? laid : mixColours(canvas, laid));
+        }
+    }
+
+    CanvasPalette palette_;
+    bool mask_;
+    uint32_t alpha_;
+    __m128i alphaLanes_, restLanes_;
+    int32_t kept_ = -1;
+    uint16_t keptColour_ = 0;
+    __m128i keptLanes_{}, keptRed_{}, keptGreen_{}, keptBlue_{};
+    bool underValid_ = false;
+    uint16_t under_ = 0, overColour_ = 0;
+    __m128i underLanes_{}, overLanes_{};
+};
 
 // The part [first, last) of 0..count - 1 whose positions at + k lie inside
 // 0..limit - 1 for both offsets, in 64 bits so that no position overflows.
@@ -591,11 +704,11 @@ void paintBlock(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_
     const int32_t count = columns.last - columns.first;
     // A block wholly beside the canvas touches no row of it.
     if (count <= 0) return;
-    CanvasPalette colours{image->palette};
+    RowBlender blender{image->palette, image->useMask != 0, static_cast<uint32_t>(alpha)};
     for (int32_t j = rows.first; j < rows.last; ++j) {
         const uint8_t* from = image->pixels + static_cast<size_t>(srcY + j) * imageWidth + (srcX + columns.first);
         uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + columns.first);
-        blendRow(out, from, count, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
+        blender.blend(out, from, count);
     }
 }
 
@@ -654,14 +767,14 @@ void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int
     }
     if (shownFirst < 0) return;
     row.resize(sourceColumn.size());
-    CanvasPalette colours{image->palette};
+    RowBlender blender{image->palette, image->useMask != 0, static_cast<uint32_t>(alpha)};
     for (int32_t j = rows.first; j < rows.last; ++j) {
         const int64_t sy = srcY + static_cast<int64_t>(j) * srcHeight / height;
         if (sy < 0 || sy >= imageHeight) continue;
         const uint8_t* from = image->pixels + static_cast<size_t>(sy) * imageWidth;
         for (size_t k = 0; k < row.size(); ++k) row[k] = from[sourceColumn[k]];
         uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + shownFirst);
-        blendRow(out, row.data(), shownLast - shownFirst, colours, image->useMask != 0, static_cast<uint32_t>(alpha));
+        blender.blend(out, row.data(), shownLast - shownFirst);
     }
 }
 

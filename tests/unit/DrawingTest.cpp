@@ -195,6 +195,10 @@ TEST_F(Drawing, DirectWriterMatchesTheBlockCopiesPixelForPixel) {
         {64, 64, 128, 96, true}, {17, 95, 50, 60, true},   {0, 10, 20, 20, true},    {10, -3, 20, 20, true},
         {8, 8, 0, 0, true},      {200, 100, 220, 180, false}, {50, 50, -20, -10, false},
         {100, 70, -37, 5, false}, {45, 20, 300, -7, false},
+        // Sides that overlap (narrower than 16), edges that overlap (lower
+        // than 16), wider than the window, far off an edge.
+        {12, 40, 5, 5, true},    {40, 12, 5, 5, true},     {330, 40, -5, 100, false}, {60, 60, 250, 230, false},
+        {40, 40, -1000, 10, false},
     };
     // Noise parts with a quarter of index 0, and without index 0 (rows copied
     // whole), over a noise window.

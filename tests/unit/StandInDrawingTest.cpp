@@ -1,7 +1,8 @@
 // The stand-in's screen drawing held to a pixel-by-pixel reference of the
 // engine's rule, on random images at positions off every edge and at every
-// kind of alpha; positions near the ends of the 32-bit range; the text
-// routine's glyphs; pictures kept after their first decoding.
+// kind of alpha; every channel pair at every alpha; positions near the ends
+// of the 32-bit range; the text routine's glyphs; pictures kept after their
+// first decoding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +149,37 @@ TEST_F(StandInDrawing, DrawsExactlyAsThePixelByPixelRule) {
                 }
         destroyImage(image);
     }
+}
+
+// Every alpha with every pair of source and canvas channel values, both as
+// pixels of many colours over rows of one canvas colour and as rows of one
+// colour over canvas rows of many: exactly the rule's division by 255.
+TEST_F(StandInDrawing, BlendsEveryChannelPairAtEveryAlphaExactly) {
+    // Value k of 0..63 in every channel: red k % 32, green k, blue 7k % 32
+    // (all 32 values), with low bits the canvas drops.
+    auto paletteColour = [](uint32_t k) { return ((k % 32) << 19 | 7u << 16) | (k << 10 | 3u << 8) | ((7 * k % 32) << 3 | 5); };
+    auto canvasColour = [](uint32_t k) { return static_cast<uint16_t>((k % 32) << 11 | k << 5 | (3 * k % 32)); };
+    Image* image = createSizedImage(64, 64);
+    for (uint32_t k = 0; k < 64; ++k) image->palette[1 + k] = paletteColour(k);
+    for (bool rowsOfOneColour : {false, true}) {
+        for (int32_t j = 0; j < 64; ++j)
+            for (int32_t i = 0; i < 64; ++i) image->pixels[j * 64 + i] = static_cast<uint8_t>(1 + (rowsOfOneColour ? j : i));
+        for (int32_t alpha = 0; alpha < 256; ++alpha) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << " rows of one colour " << rowsOfOneColour);
+            image->alpha = alpha;
+            image->useMask = static_cast<uint8_t>(alpha % 2);
+            Canvas expected;
+            randomCanvas(expected);
+            for (int32_t j = 0; j < 64; ++j)
+                for (int32_t i = 0; i < 64; ++i)
+                    expected.pixels[j * 320 + i] = canvasColour(static_cast<uint32_t>(rowsOfOneColour ? i : j));
+            Canvas actual = expected;
+            referenceDraw(expected, 0, 0, *image, 0, 0, -1, -1);
+            drawToScreen(&actual, 0, 0, image, 0, 0, -1, -1);
+            ASSERT_TRUE(std::equal(std::begin(expected.pixels), std::end(expected.pixels), actual.pixels));
+        }
+    }
+    destroyImage(image);
 }
 
 // Positions near the ends of the 32-bit range draw what lies on the screen
