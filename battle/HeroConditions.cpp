@@ -118,7 +118,11 @@ void expireQuickTurns() {
         int32_t& turns = state().actorQuickTurns[heroId - 1];
         if (turns < limit) continue;
         turns = 0;
-        if (Hero* hero = actor(heroId)) conditionCounter(&hero->battler, c.quickConditionId) = 0;
+        // A counter past the end of the hero's array is 0 already: nothing is
+        // written, so a large condition id grows no array.
+        Hero* hero = actor(heroId);
+        if (hero != nullptr && arrayPeek(hero->battler.conditions, c.quickConditionId) != 0)
+            conditionCounter(&hero->battler, c.quickConditionId) = 0;
     }
 }
 

@@ -157,6 +157,14 @@ TEST_F(HeroConditions, QuickExpiryCoversEveryHeroAndALimitOfZero) {
     EXPECT_EQ(counter(2, kQuick), 0);
     EXPECT_EQ(state().actorQuickTurns[1], 0);
 
+    // Expiry of a quick condition past the end of the heroes' arrays writes
+    // nothing and grows no array.
+    mod().config.quickConditionId = 100000;
+    const int32_t conditions = standin::heroRecord(2)->battler.conditions.size;
+    runHeroLoop();
+    EXPECT_EQ(standin::heroRecord(2)->battler.conditions.size, conditions);
+    mod().config.quickConditionId = kQuick;
+
     // A hero id past 12 has no quick count.
     Battler* thirteenth = &standin::addHero(13)->battler;
     conditionCounter(thirteenth, kQuick) = 1;
