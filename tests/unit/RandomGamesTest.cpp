@@ -362,8 +362,29 @@ protected:
         onComment("", &parsed);
     }
 
+    // The main menu's and the shop's state, as their screens read it.
+    void menuAndShop(Draw& d) {
+        MenuScene& menu = *w().menuScene;
+        menu.subScreen = static_cast<uint8_t>(d.pick(std::vector<int32_t>{0, 2, 3, 4, 6, 8, 9}));
+        menu.selectedInventoryLine = d.percent(70) ? d.between(-1, 5) : d.integer();
+        menu.selectedSkillId = d.percent(70) ? d.between(0, 180) : d.integer();
+        ShopScene& shop = *w().shopScene;
+        shop.subState = static_cast<uint8_t>(d.pick(std::vector<int32_t>{0, 1, 4, 2}));
+        for (MenuWindow* window : {menu.itemWindow, menu.skillWindow, menu.equipmentWindow, menu.statusWindow,
+                                   menu.window1c, shop.buyWindow, shop.sellWindow}) {
+            window->entryCount = d.percent(70) ? d.between(0, 10) : d.integer();
+            window->selectedEntry = d.percent(70) ? d.between(-1, 10) : d.integer();
+            window->activeFlag50 = static_cast<uint8_t>(d.below(2));
+            window->activeFlag51 = static_cast<uint8_t>(d.below(2));
+            window->heroId = d.percent(70) ? d.between(0, 13) : d.integer();
+            window->subWindow->selectedEntry = d.percent(80) ? d.between(-1, 5) : d.integer();
+        }
+        if (d.percent(50)) addItems(party(), d.between(1, 876), d.between(1, 99));
+    }
+
     void change(Draw& d) {
-        switch (d.below(7)) {
+        switch (d.below(8)) {
+            case 7: menuAndShop(d); break;
             case 0:
                 if (Monster* monster = monsterInSlot(d.below(8))) monster->battler.busy = d.below(2);
                 break;
