@@ -5,20 +5,11 @@
 
 namespace {
 
-constexpr int32_t kTopLevel = 99;
-
-// The hero's own class, or its database record's default when it has none.
-const ClassRecord* classOf(const Hero& hero) {
-    if (hero.classId != -1) return classRecord(hero.classId);
-    const HeroTemplate* record = heroTemplate(hero.battler.id);
-    return record != nullptr ? classRecord(record->defaultClassId) : nullptr;
-}
-
 // L * (base + correction) + inflation * L * (L + 1) / 2, saturated: a level
 // and curve values of any size give a total at the ends of the range. L * (L
 // + 1) is even, so halving it first leaves the exact result unchanged.
 int32_t expTotalAt(const Hero* hero, int32_t level) {
-    const ClassRecord* c = hero != nullptr ? classOf(*hero) : nullptr;
+    const ClassRecord* c = heroClass(hero);
     if (c == nullptr || level < 1) return 0;
     const int64_t l = level;
     const int64_t steps = l * (int64_t{c->expBase} + c->expCorrection);

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The highest level; a member there has no next level.
+constexpr int32_t kTopLevel = 99;
+
 // 0 at level 99 and below level 1; otherwise the sum over k = 1..L of
 // base + k * inflation + correction.
 int32_t expForNextLevel(int32_t partySlot);

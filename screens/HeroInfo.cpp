@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kTopLevel = 99;
 constexpr int32_t kHeroInfoKey = 7;  // the number key "1"
 constexpr int32_t kWorldMapId = 68;
 // An accessory that keeps the two-weapon highlight off the STR row.

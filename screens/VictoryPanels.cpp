@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTopLevel = 99;
 // Where a panel comes to rest, and where slot 0 starts below the screen.
 constexpr int32_t kPanelRestY = 32;
 constexpr int32_t kPanelStartY = 800;
