@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -723,10 +724,36 @@ namespace {
 // Where and how large, the alpha, then the source rectangle.
 void traceDraw(const char* kind, int32_t x, int32_t y, const Image* image, int32_t w, int32_t h, int32_t srcX,
                int32_t srcY, int32_t srcW, int32_t srcH) {
-    traceLine(std::string(kind) + " " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-              std::to_string(w) + "x" + std::to_string(h) + " alpha " + std::to_string(image->alpha) + " from " +
-              std::to_string(srcX) + " " + std::to_string(srcY) + " " + std::to_string(srcW) + "x" +
-              std::to_string(srcH));
+    // Written into one buffer: a battle frame traces a few hundred draws.
+    char line[192];
+    char* at = line;
+    char* const end = line + sizeof line;
+    const auto text = [&](const char* part) {
+        while (*part != '\0' && at < end) *at++ = *part++;
+    };
+    const auto number = [&](int32_t value) { at = std::to_chars(at, end, value).ptr; };
+    text(kind);
+    text(" image#");
+    number(standin::imageId(image));
+    text(" ");
+    number(x);
+    text(" ");
+    number(y);
+    text(" ");
+    number(w);
+    text("x");
+    number(h);
+    text(" alpha ");
+    number(image->alpha);
+    text(" from ");
+    number(srcX);
+    text(" ");
+    number(srcY);
+    text(" ");
+    number(srcW);
+    text("x");
+    number(srcH);
+    traceLine(std::string(line, at));
 }
 }  // namespace
 
