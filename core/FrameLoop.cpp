@@ -28,8 +28,8 @@ void runMenuFrame() {
     updateMenuSkillPower();
 }
 
-// Entering the menu hides the item hint, marks the comparison's deltas for
-// a rebuild and brings the growing weapons' attack up to date.
+// Entering the menu hides the item hint and clears the small block's redraw
+// mark, then brings the growing weapons' attack up to date.
 void enterMenu() {
     resetItemScreensOnMenuEntry();
     updateAllGrowingWeapons();

@@ -193,11 +193,10 @@ void updateEquipmentComparison() {
     else
         s.itemHintShown = false;
 
-    // A frame without the view ends the key press it was built for, also
-    // when the key is let go outside the item list: the next press shows the
-    // line selected then, never a view of another slot.
-    // Slot phase: the worn items are recorded anew and the hint waits for
-    // the item list.
+    // Every frame without the view ends the key press it was built for, so a
+    // key let go outside the item list never leaves a view of another slot
+    // for the next press. Slot phase: the worn items are recorded anew and
+    // the hint waits for the item list.
     if (itemWindowActive(slots)) {
         screen.pageBuilt = false;
         snapshotPartyEquipment();
