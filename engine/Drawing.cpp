@@ -84,8 +84,9 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
 
     // Stretched from 32 pixels on, cell column c fills window columns
     // (c - 1) * n .. c * n - 1 and column 31 the rest: the runs of the
-    // visible columns, as offsets from the first. A run is written four bytes
-    // at a time, each next one overwriting what the last wrote past its end.
+    // visible columns, as offsets from the first. A run is written sixteen
+    // (without SSE2 four) bytes at a time, each next one overwriting what the
+    // last wrote past its end.
     struct Run {
         int32_t start;
         int32_t end;
@@ -127,8 +128,14 @@ void fillBackground(Image* window, int32_t x, int32_t y, const Image* cell, int3
             std::memcpy(pixels, source + columns.first + 1, static_cast<size_t>(count));
         } else {
             for (const Run& run : std::span(runs, static_cast<size_t>(runCount))) {
+#if defined(__SSE2__)
+                const __m128i lanes = _mm_set1_epi8(static_cast<char>(source[run.cell]));
+                for (int32_t at = run.start; at < run.end; at += 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + at), lanes);
+#else
                 const uint32_t word = source[run.cell] * 0x01010101u;
                 for (int32_t at = run.start; at < run.end; at += 4) std::memcpy(pixels + at, &word, 4);
+#endif
             }
         }
         const bool holes = std::memchr(pixels, 0, static_cast<size_t>(count)) != nullptr;
@@ -189,21 +196,30 @@ void drawFrame(Image* window, int32_t x, int32_t y, const Image* block, int32_t 
     if (direct && height > 16) {
         const int64_t first = std::max<int64_t>(int64_t{y} + 8, 0);
         const int64_t last = std::min<int64_t>(int64_t{y} + height - 8, windowHeight);
-        // Each side's visible columns of its eight.
+        // Each side's visible columns of its eight, and where they start in
+        // the window row and in the piece row.
         struct Side {
-            int64_t at;
-            int32_t sourceX;
+            int64_t windowColumn;
+            int32_t pieceColumn;
+            int32_t count;
         };
-        const Side sides[] = {{x, 32}, {int64_t{x} + width - 8, 56}};
+        Side sides[2] = {};
+        const int64_t sideAt[2] = {x, int64_t{x} + width - 8};
+        const int32_t sideSource[2] = {32, 56};
+        for (int32_t k = 0; k < 2; ++k) {
+            const int64_t from = std::max<int64_t>(sideAt[k], 0), to = std::min<int64_t>(sideAt[k] + 8, windowWidth);
+            if (from < to)
+                sides[k] = {from, static_cast<int32_t>(sideSource[k] + (from - sideAt[k])),
+                            static_cast<int32_t>(to - from)};
+        }
+        auto pieceRow = static_cast<int32_t>(8 + (first - (int64_t{y} + 8)) % 16);
         for (int64_t row = first; row < last; ++row) {
-            const auto pieceRow = static_cast<int32_t>(8 + (row - (int64_t{y} + 8)) % 16);
-            for (const Side& side : sides) {
-                const int64_t from = std::max<int64_t>(side.at, 0), to = std::min<int64_t>(side.at + 8, windowWidth);
-                if (from >= to) continue;
-                const uint8_t* piece =
-                    block->pixels + static_cast<size_t>(pieceRow) * block->width + side.sourceX + (from - side.at);
-                copyRowMasked(window->pixels + row * windowWidth + from, piece, static_cast<int32_t>(to - from), 0);
-            }
+            const uint8_t* pieces = block->pixels + static_cast<size_t>(pieceRow) * block->width;
+            uint8_t* windowRow = window->pixels + row * windowWidth;
+            for (const Side& side : sides)
+                if (side.count > 0)
+                    copyRowMasked(windowRow + side.windowColumn, pieces + side.pieceColumn, side.count, 0);
+            pieceRow = pieceRow == 23 ? 8 : pieceRow + 1;
         }
     } else if (height > 16) {
         for (int32_t at = 8; at < height - 8; at += 16) {

@@ -766,6 +766,16 @@ void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int3
     paintBlock(canvas, x, y, image, srcX, srcY, width, height);
 }
 
+// i * scaled / extent (extent above 0), rounded toward 0; in 32 bits when
+// the product fits, as a 64-bit division is a library call here.
+namespace {
+int64_t scaledOffset(int32_t i, int32_t scaled, int32_t extent) {
+    const int64_t product = int64_t{i} * scaled;
+    if (product >= INT32_MIN && product <= INT32_MAX) return static_cast<int32_t>(product) / extent;
+    return product / extent;
+}
+}  // namespace
+
 // Screen pixel (x + i, y + j) shows image pixel (srcX + i * srcWidth / width,
 // srcY + j * srcHeight / height); those outside the image are skipped.
 void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, const Image* image,
@@ -780,28 +790,29 @@ void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int
     const int32_t imageHeight = image->height;
     const CanvasSpan columns = clipCanvasSpan(width, x, standin::kScreenWidth, 0, INT32_MAX);
     const CanvasSpan rows = clipCanvasSpan(height, y, standin::kScreenHeight, 0, INT32_MAX);
-    // The image column of each screen column; the ones inside the image are
-    // one stretch, as the column only grows (or only falls) with i.
-    std::vector<uint8_t> row;
-    std::vector<int32_t> sourceColumn;
+    // The image column of each screen column (at most the screen's width);
+    // the ones inside the image are one stretch, as the column only grows (or
+    // only falls) with i.
+    uint8_t row[standin::kScreenWidth];
+    int32_t sourceColumn[standin::kScreenWidth];
+    int32_t shown = 0;
     int32_t shownFirst = -1, shownLast = -1;
     for (int32_t i = columns.first; i < columns.last; ++i) {
-        const int64_t sx = srcX + static_cast<int64_t>(i) * srcWidth / width;
+        const int64_t sx = srcX + scaledOffset(i, srcWidth, width);
         if (sx < 0 || sx >= imageWidth) continue;
         if (shownFirst < 0) shownFirst = i;
         shownLast = i + 1;
-        sourceColumn.push_back(static_cast<int32_t>(sx));
+        sourceColumn[shown++] = static_cast<int32_t>(sx);
     }
     if (shownFirst < 0) return;
-    row.resize(sourceColumn.size());
     RowBlender blender{image->palette, image->useMask != 0, static_cast<uint32_t>(alpha)};
     for (int32_t j = rows.first; j < rows.last; ++j) {
-        const int64_t sy = srcY + static_cast<int64_t>(j) * srcHeight / height;
+        const int64_t sy = srcY + scaledOffset(j, srcHeight, height);
         if (sy < 0 || sy >= imageHeight) continue;
         const uint8_t* from = image->pixels + static_cast<size_t>(sy) * imageWidth;
-        for (size_t k = 0; k < row.size(); ++k) row[k] = from[sourceColumn[k]];
+        for (int32_t k = 0; k < shown; ++k) row[k] = from[sourceColumn[k]];
         uint16_t* out = canvas->pixels + static_cast<size_t>(y + j) * standin::kScreenWidth + (x + shownFirst);
-        blender.blend(out, row.data(), shownLast - shownFirst);
+        blender.blend(out, row, shownLast - shownFirst);
     }
 }
 
