@@ -132,9 +132,8 @@ void afterBattlerAction(Battler* battler, bool success) {
         else if (mod().battle.chain.active)
             continueChainSkill(reinterpret_cast<Monster*>(battler));
     }
-    // Clearing the running knock-out mark goes here.
-    // The condemn stage step, for every battler, goes here.
     if (!isMonster(battler)) staggerAfterHeroAction(battler);
+    // The knock-out action, if one ran, has finished.
     mod().carried.heroConditions.knockOut.pendingKnockOut[0] = 0;
     normaliseCondemnStages(battler);
 }
