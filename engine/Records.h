@@ -839,8 +839,17 @@ VESKAR_FIELD(MenuScene, selectedInventoryLine, 0x44);
 VESKAR_FIELD(MenuScene, selectedSkillId, 0x48);
 VESKAR_FIELD(MenuScene, statusWindow, 0x4c);
 VESKAR_SIZE(MenuScene, 0x50);
-// MenuScene.subScreen of the equipment screen.
-constexpr uint8_t kMenuEquipmentScreen = 6;
+// MenuScene.subScreen values the module tells apart: the top screen, the
+// two screens with a narrow party list, the skill screen, the equipment
+// screen and the status screen.
+enum MenuSubScreen : uint8_t {
+    kMenuTopScreen = 0,
+    kMenuNarrowPartyScreen = 2,
+    kMenuSkillScreen = 3,
+    kMenuSecondNarrowPartyScreen = 4,
+    kMenuEquipmentScreen = 6,
+    kMenuStatusScreen = 8,
+};
 
 struct ShopGoods {
     void* classPointer;  // +0x00

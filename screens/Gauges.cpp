@@ -210,16 +210,16 @@ void drawMenuHudBars() {
     const MenuScene* menu = menuScene();
     if (menu == nullptr || mod().scenes.inBattle) return;
     switch (menu->subScreen) {
-        case 0: drawPartyRows(150, 150); break;
-        case 2:
-        case 4: drawPartyRows(200, 100); break;
-        case 3:
+        case kMenuTopScreen: drawPartyRows(150, 150); break;
+        case kMenuNarrowPartyScreen:
+        case kMenuSecondNarrowPartyScreen: drawPartyRows(200, 100); break;
+        case kMenuSkillScreen:
             if (const int32_t s = windowHeroSlot(menu->skillWindow); s >= 0) {
                 drawHudHpBar(s, 6, 55, 150, kBarHeight);
                 drawHudMpBar(s, 161, 55, 150, kBarHeight);
             }
             break;
-        case 8:
+        case kMenuStatusScreen:
             if (const int32_t s = windowHeroSlot(menu->statusWindow); s >= 0) drawMemberBars(s, 180, 22, 90, 16, 32);
             break;
         default: break;
