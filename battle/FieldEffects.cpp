@@ -9,7 +9,6 @@
 
 namespace {
 
-
 bool isMarker(int32_t damage) { return (damage >= 1 && damage <= 10) || (damage >= -10 && damage <= -1); }
 
 // value + rate% of max, the product first, never past max; 64-bit so that no

@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "battle/BattleHold.h"
+#include "core/GameNumbers.h"
 #include "core/Module.h"
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/RankRates.h"
-#include "engine/Arithmetic.h"
 #include "engine/Tags.h"
 #include "screens/MessageLog.h"
 
 namespace {
 
-constexpr int32_t kGoldScaleVariable = 4043;  // per mille, shared with steal
 constexpr int32_t kRemovalFrames = 60;
 
 MorphState& morph() { return mod().battle.morph; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixture.h"
+#include "tests/unit/GameFolder.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"
 #include "screens/BattlePoses.h"
@@ -55,19 +55,16 @@ PixelOf plainOf(int row) {
 
 }  // namespace
 
-class BattlePoses : public ModuleTest {
+class BattlePoses : public GameFolderTest {
 protected:
-    std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-poses-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-        std::filesystem::create_directories(folder_ + "/BattleCharSet");
+    void writeGameFiles() override {
+        std::filesystem::create_directories(folder() + "/BattleCharSet");
         writeSheet("BattleCharSet/Hero.png", kWidth, 2 * kCell, sheetPixel, 0x010203);
         writeSheet("BattleCharSet/Float_Template.png", kWidth, kCell, templatePixel, 0x100000);
         writeSheet("BattleCharSet/Narrow.png", 100, kCell, narrowPixel, 0x000400);
-        return folder_;
     }
     void SetUp() override {
-        ModuleTest::SetUp();
+        GameFolderTest::SetUp();
         onInitFinished();
         // Set 1 (the hero's own): pose p on row p % 2 of "Hero"; set 2: "Narrow",
         // pose 5 on a row below the sheet; set 3 has two poses only.
@@ -87,17 +84,13 @@ protected:
                 std::fill(image->pixels, image->pixels + kWidth * kCell, 99);
             }
     }
-    void TearDown() override {
-        ModuleTest::TearDown();
-        if (folder_ != ".") std::filesystem::remove_all(folder_);
-    }
     void writeSheet(const std::string& file, int width, int height, const PixelOf& pixel, uint32_t colourStep) {
         std::vector<uint8_t> pixels;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) pixels.push_back(pixel(x, y));
         std::vector<uint32_t> palette(256);
         for (uint32_t i = 0; i < 256; ++i) palette[i] = (colourStep * i) & 0xffffff;
-        ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
+        ASSERT_TRUE(standin::writeIndexedPng(folder() + "/" + file, width, height, pixels, palette));
     }
     static Image* pose(int facing, int p) { return standin::heroRecord(kHero)->poseImages[facing][p]; }
     // The trace lines of the sheet loads of a file, which go into the scratch image.
@@ -105,7 +98,6 @@ protected:
         return traced("picture-load image#" + std::to_string(standin::imageId(mod().session.images.scratchImage)) +
                       " " + file);
     }
-    std::string folder_;
 };
 
 TEST_F(BattlePoses, APoseIsTheSheetsRowAndItsMirror) {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <variant>
 
-#include "Fixture.h"
+#include "tests/unit/GameFolder.h"
 
 namespace {
 
@@ -51,25 +51,16 @@ Value defaultOf(ConfigType type) {
     return {};
 }
 
-class Config : public ModuleTest {
+class Config : public GameFolderTest {
 protected:
-    std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-config-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-        return folder_;
-    }
-    void TearDown() override {
-        ModuleTest::TearDown();
-        if (folder_ != ".") std::filesystem::remove_all(folder_);
-    }
     void writeFile(const std::string& text) {
-        std::ofstream(folder_ + "/DynRPG.ini", std::ios::binary) << text;
+        std::ofstream(folder() + "/DynRPG.ini", std::ios::binary) << text;
     }
     // A freshly loaded module started on the given file (none when null).
     bool startWith(const char* fileText) {
         moduleUnload();
         moduleLoad();
-        std::filesystem::remove(folder_ + "/DynRPG.ini");
+        std::filesystem::remove(folder() + "/DynRPG.ini");
         if (fileText != nullptr) writeFile(fileText);
         char name[] = "Veskar";
         return onStartup(name);
@@ -78,7 +69,6 @@ protected:
         for (const ConfigKey& key : kConfigurationKeys)
             EXPECT_EQ(valueOf(key), defaultOf(key.type)) << key.name;
     }
-    std::string folder_ = ".";
 };
 
 struct ValueCase {

@@ -1,6 +1,7 @@
-// A module test on a game folder of its own, made anew for each test, into
-// which the test writes the pictures it needs; and the trace read back as
-// the lines of one kind.
+// A module test on a game folder of its own, made anew for each test and
+// removed after it, into which the test writes the files it needs before the
+// module loads (writeGameFiles) or while it runs; and the trace read back as
+// the lines of some kinds.
 #pragma once
 
 #include <cstdlib>
@@ -15,8 +16,12 @@ protected:
     std::string gameFolder() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "veskar-game-XXXXXX").string();
         folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        writeGameFiles();
         return folder_;
     }
+    // The files the game starts with; none unless a test says so.
+    virtual void writeGameFiles() {}
+    const std::string& folder() const { return folder_; }
     void TearDown() override {
         ModuleTest::TearDown();
         if (folder_ != ".") std::filesystem::remove_all(folder_);

@@ -13,32 +13,29 @@
 #include "battle/BattleSetup.h"
 #include "screens/ExpCurve.h"
 #include "screens/Gauges.h"
-#include "tests/unit/Fixture.h"
+#include "tests/unit/GameFolder.h"
 
 namespace {
 
 constexpr int32_t kStaggerCondition = 30, kStaggerRow = 121;
 
-class Gauges : public ModuleTest {
+class Gauges : public GameFolderTest {
 protected:
     // A sheet whose pixel in row y has colour index y + 1, so every copied
     // cell shows the row it came from.
-    std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-gauges-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-        std::filesystem::create_directories(folder_ + "/Picture");
+    void writeGameFiles() override {
+        std::filesystem::create_directories(folder() + "/Picture");
         const int width = 32, height = 48;
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(y + 1);
         std::vector<uint32_t> palette(256, 0x204060);
-        standin::writeIndexedPng(folder_ + "/Picture/MonsterHudOther.png", width, height, pixels, palette);
+        standin::writeIndexedPng(folder() + "/Picture/MonsterHudOther.png", width, height, pixels, palette);
         std::vector<uint8_t> black(85 * 5, 1);
-        standin::writeIndexedPng(folder_ + "/Picture/Black.png", 85, 5, black, palette);
-        return folder_;
+        standin::writeIndexedPng(folder() + "/Picture/Black.png", 85, 5, black, palette);
     }
     void SetUp() override {
-        ModuleTest::SetUp();
+        GameFolderTest::SetUp();
         mod().config.refreshRate = 1;
         mod().config.staggerConditionId = kStaggerCondition;
         mod().config.staggerSwitch = kStaggerRow;
@@ -51,8 +48,7 @@ protected:
     }
     void TearDown() override {
         exitModule();
-        ModuleTest::TearDown();
-        if (folder_ != ".") std::filesystem::remove_all(folder_);
+        GameFolderTest::TearDown();
     }
     // The first row of a 22x2 fill: how many pixels are filled and from
     // which sheet row they came (0 when none).
@@ -71,9 +67,7 @@ protected:
             if (line.rfind("screen", 0) == 0) lines.push_back(line.substr(0, line.find(" alpha")));
         return lines;
     }
-    static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     GaugeImages& images() { return mod().session.gauges; }
-    std::string folder_ = ".";
 };
 
 }  // namespace
@@ -302,7 +296,7 @@ TEST_F(Gauges, StatusGaugesFarBesideTheCanvasTouchNoPixel) {
 // Without the sheet's picture the scratch image keeps whatever it held last:
 // no cell is copied out of it.
 TEST_F(Gauges, ACellTheScratchImageDoesNotHoldIsNotCopied) {
-    std::filesystem::remove(folder_ + "/Picture/MonsterHudOther.png");
+    std::filesystem::remove(folder() + "/Picture/MonsterHudOther.png");
     initImage(images().statusHpFillImages[0], 22, 2);
     Image* scratch = mod().session.images.scratchImage;
     initImage(scratch, 8, 8);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixture.h"
+#include "tests/unit/GameFolder.h"
 #include "battle/AfterAction.h"
 #include "battle/BattleHold.h"
 #include "core/FrameLoop.h"
@@ -23,20 +23,17 @@ constexpr int32_t kSeenSwitchBase = 5214;
 const std::string kCloseSound = "sound Sound/ff7ok.wav 100 100 50";
 
 
-class MonsterInfo : public ModuleTest {
+class MonsterInfo : public GameFolderTest {
 protected:
     // A game folder with the panel's pictures: the box, the unknown monster
     // and a 40x30 monster picture.
-    std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-monster-info-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+    void writeGameFiles() override {
         writePicture("Picture/Black.png", 16, 16);
         writePicture("Picture/BA_Unknown.png", 24, 16);
         writePicture("Monster/Slime.png", 40, 30);
-        return folder_;
     }
     void SetUp() override {
-        ModuleTest::SetUp();
+        GameFolderTest::SetUp();
         Configuration& c = mod().config;
         c.scanBoxAlpha = 150;
         c.scanMonsterAlpha = 200;
@@ -48,22 +45,11 @@ protected:
         scene()->phase = 0;
         createScanImages();
     }
-    void TearDown() override {
-        ModuleTest::TearDown();
-        if (folder_ != ".") std::filesystem::remove_all(folder_);
-    }
-    void writePicture(const std::string& file, int width, int height) {
-        std::filesystem::create_directories(std::filesystem::path(folder_ + "/" + file).parent_path());
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 1);
-        std::vector<uint32_t> palette(256, 0x202020);
-        ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
-    }
 
     static BattleScene* scene() { return standin::world().battleScene; }
     ScanImages& scan() { return mod().session.scan; }
     ScanPanelState& panel() { return mod().battle.scan; }
     BestiaryImages& bestiary() { return mod().session.bestiary; }
-    static std::string name(const Image* image) { return "image#" + std::to_string(standin::imageId(image)); }
     // The texts drawn into the layer, as "x y colour text".
     std::vector<std::string> textsOf(const Image* layer) {
         const std::string prefix = "text " + name(layer) + " ";
@@ -84,7 +70,6 @@ protected:
     static void setRank(DArray<uint8_t>& ranks, int32_t id, uint8_t rank) { ranks.entries[id - 1] = rank; }
     static MonsterTemplate* record() { return monsterTemplate(kMonster); }
 
-    std::string folder_ = ".";
 };
 
 // ---- the scan panel's frames ---------------------------------------------------------

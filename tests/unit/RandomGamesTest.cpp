@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "Fixture.h"
+#include "tests/unit/GameFolder.h"
 
 namespace {
 
@@ -106,30 +106,24 @@ const char* const kCommands[] = {
 std::atomic<uint64_t> gProgress{0};
 std::string gStepName;
 
-class RandomGames : public ModuleTest {
+class RandomGames : public GameFolderTest {
 protected:
-    std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-random-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
-        writePicture("Picture/Black.png", 320, 240);
-        writePicture("Picture/BA_Unknown.png", 24, 24);
-        writePicture("Monster/Slime.png", 48, 40);
-        writePicture("Monster/Huge.png", 700, 500);
-        writePicture("BattleCharSet/Sheet.png", 144, 192);
-        writePicture("BattleCharSet/Tiny.png", 10, 7);
-        writePicture("BattleCharSet/Float_Template.png", 144, 48);
-        return folder_;
+    void writeGameFiles() override {
+        writeStripedPicture("Picture/Black.png", 320, 240);
+        writeStripedPicture("Picture/BA_Unknown.png", 24, 24);
+        writeStripedPicture("Monster/Slime.png", 48, 40);
+        writeStripedPicture("Monster/Huge.png", 700, 500);
+        writeStripedPicture("BattleCharSet/Sheet.png", 144, 192);
+        writeStripedPicture("BattleCharSet/Tiny.png", 10, 7);
+        writeStripedPicture("BattleCharSet/Float_Template.png", 144, 48);
     }
-    void TearDown() override {
-        ModuleTest::TearDown();
-        if (folder_ != ".") std::filesystem::remove_all(folder_);
-    }
-    void writePicture(const std::string& file, int width, int height) {
-        std::filesystem::create_directories(std::filesystem::path(folder_ + "/" + file).parent_path());
+    // A picture striped over colour indices 0..2.
+    void writeStripedPicture(const std::string& file, int width, int height) {
+        std::filesystem::create_directories(std::filesystem::path(folder() + "/" + file).parent_path());
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i % 3);
         std::vector<uint32_t> palette(256, 0x405060);
-        ASSERT_TRUE(standin::writeIndexedPng(folder_ + "/" + file, width, height, pixels, palette));
+        ASSERT_TRUE(standin::writeIndexedPng(folder() + "/" + file, width, height, pixels, palette));
     }
 
     // The module's section of "DynRPG.ini": most keys with a value of their
@@ -164,7 +158,7 @@ protected:
             }
             ini += name + "=" + value + "\n";
         }
-        std::ofstream(folder_ + "/DynRPG.ini", std::ios::binary) << ini;
+        std::ofstream(folder() + "/DynRPG.ini", std::ios::binary) << ini;
     }
 
     static void holdSome(Draw& d, DArray<uint8_t>& set, int32_t largest) {
@@ -435,7 +429,6 @@ protected:
         check("onExit");
     }
 
-    std::string folder_ = ".";
     std::vector<int32_t> skills_;
 };
 
