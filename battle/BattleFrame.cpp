@@ -70,10 +70,10 @@ void runBattleFrame() {
     updateMorphRemoval();
     updateCounterMessageHold();
     updateHeroInfoKey();
-    // In phase 1 no finished action waits for its on-hit effects any more.
-    if (phase == 1) forgetLastAction();
+    // While paused, no finished action waits for its on-hit effects any more.
+    if (phase == kPhasePaused) forgetLastAction();
     if (battleWon()) runVictoryStep();
-    if (phase == 3) releaseBattleImagePixels();
+    if (phase == kPhaseLeaving) releaseBattleImagePixels();
 }
 
 void leaveBattle() {

@@ -43,8 +43,8 @@ bool skillOnMonstersTriggers(int32_t trigger, const SkillRecord& skill) {
         if (trigger != c.counterSwitches[i] || i >= c.counterAttributes.size()) continue;
         if (setMarks(skill.attributeSet, c.counterAttributes[i])) return true;
     }
-    if (trigger == c.counterRaspSwitch && skill.counterTest4d != 0) return true;
-    if (trigger == c.counterResistDownSwitch && skill.counterTest64 != 0) return true;
+    if (trigger == c.counterRaspSwitch && skill.raspCounterFlag != 0) return true;
+    if (trigger == c.counterResistDownSwitch && skill.resistCounterFlag != 0) return true;
     return trigger == c.counterConditionSwitch && setMarksAny(skill.conditionSet, c.conditionList);
 }
 
@@ -54,9 +54,9 @@ bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
     const Configuration& c = cfg();
     if (trigger == c.counterHealSwitch && setMarks(skill.attributeSet, c.healAttributeId)) return true;
     if (trigger == c.counterBoonSwitch) return setMarksAny(skill.conditionSet, c.boonList);
-    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathConditionId) && skill.counterTest6c != 0)
+    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathConditionId) && skill.reviveCounterFlag != 0)
         return true;
-    return trigger == c.counterResistSwitch && skill.counterTest64 != 0;
+    return trigger == c.counterResistSwitch && skill.resistCounterFlag != 0;
 }
 
 // A row's trigger key below 1 matches nothing, so a missing configuration
@@ -116,7 +116,7 @@ bool mayCounter(int32_t slot) {
 
 // The target type a skill's scope gives a monster's action; other scopes
 // leave it as it is.
-uint8_t targetTypeOfScope(int32_t scope, uint8_t current) {
+TargetType targetTypeOfScope(SkillScope scope, TargetType current) {
     switch (scope) {
         case kScopeOneEnemy: return kTargetOneHero;
         case kScopeAllEnemies: return kTargetAllHeroes;
@@ -128,7 +128,7 @@ uint8_t targetTypeOfScope(int32_t scope, uint8_t current) {
 }
 
 // Whether an index names a battler of the side a target type aims at.
-bool indexNamesSide(uint8_t targetType, int32_t index) {
+bool indexNamesSide(TargetType targetType, int32_t index) {
     if (targetType == kTargetOneHero || targetType == kTargetAllHeroes) return partyMember(index) != nullptr;
     if (targetType == kTargetOneMonster || targetType == kTargetAllMonsters) return counterMonster(index) != nullptr;
     return false;

@@ -17,7 +17,7 @@ int32_t percentShare(int64_t value, int32_t rate) { return saturated(value * rat
 // A condition the drain may pass on: not one that keeps its holder from
 // acting, and marked as transferable.
 bool transferable(const ConditionRecord* condition) {
-    return condition != nullptr && condition->restriction != 1 && condition->drainTransfer != 0;
+    return condition != nullptr && condition->restriction != kRestrictionNoAction && condition->drainTransfer != 0;
 }
 
 void passConditions(Battler& hero, Battler& monster, int32_t mode) {
@@ -39,9 +39,9 @@ void drainOnHit(int32_t actorId, int32_t damage, int32_t conditionId, int32_t mo
     if (hero == nullptr || monster == nullptr || c == nullptr) return;
     const int32_t(&r)[5] = c->rates;
     int32_t hp = percentShare(damage, r[0]);
-    if (c->drainFlag44 != 0) hp = saturated(int64_t{hp} * c->drainFactor48);
+    if (c->drainHpFlag != 0) hp = saturated(int64_t{hp} * c->drainHpFactor);
     int32_t mp = percentShare(damage, r[1]);
-    if (c->drainFlag4c != 0) mp = saturated(int64_t{mp} * c->drainFactor50);
+    if (c->drainMpFlag != 0) mp = saturated(int64_t{mp} * c->drainMpFactor);
     const int32_t gaugeShare = saturated(int64_t{monster->battler.atb} * std::llabs(int64_t{r[3]}) / 100);
 
     for (int32_t slot = 0; slot < kEquipmentSlots; ++slot) {

@@ -27,9 +27,9 @@ void updateGrowingWeapon(int32_t itemId) {
     for (int32_t k = 1; k <= item->conditionSet.size; ++k) {
         if (!conditionNameHasTag(k, kTagGrowingWeapon) || arrayPeek(item->conditionSet, k) == 0) continue;
         const ConditionRecord* c = conditionRecord(k);
-        const int64_t base = int64_t{c->factor6c} * c->factor68;
+        const int64_t base = int64_t{c->powerFactor} * c->baseAttackFactor;
         // A divisor product of 0 gives the base alone.
-        const int64_t perPoint = int64_t{c->factor7c} * c->factor78;
+        const int64_t perPoint = int64_t{c->killsPerPointScale} * c->killsPerPointFactor;
         item->attackBonus = saturated(base + (perPoint != 0 ? kills() / perPoint : 0));
     }
 }

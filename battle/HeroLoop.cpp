@@ -24,9 +24,9 @@ void runHeroLoop() {
         Hero* member = partyMember(slot);
         if (member == nullptr) continue;
         const int32_t phase = battlePhase();
-        if (phase == 0) updateHeroLaunch(slot);
+        if (phase == kPhaseRunning) updateHeroLaunch(slot);
         zeroDownGauge(*member);
-        if (member->battler.hp > 0 && phase == 0) {
+        if (member->battler.hp > 0 && phase == kPhaseRunning) {
             clampHeroGauge(*member);
             expireQuickTurns();
             fillQuickGauge(*member);
@@ -35,8 +35,8 @@ void runHeroLoop() {
             floorMaxHp(*member);
         }
         // A fallen hero's leap ends at once.
-        if (phase == 0) stepLeapAttack(*member);
-        if (phase == 1) continue;
+        if (phase == kPhaseRunning) stepLeapAttack(*member);
+        if (phase == kPhasePaused) continue;
         if (tallyHeroHpLoss(slot)) {
             stepHeroLaunchTimer(slot);
             recordHeroHexDamage(slot);

@@ -61,7 +61,7 @@ void applyAttributeScaling(const Hero& hero, SkillRecord& skill) {
     const ConditionRecord* condition = conditionRecord(c);
     if (condition == nullptr) return;
     saveSkillFields(skill.id);
-    const int32_t factor = condition->factor6c;
+    const int32_t factor = condition->powerFactor;
     if (condition->modeOrFactor == 1) {
         for (int32_t id : kScalingAttributes) {
             if (!holds(skill.attributeSet, id)) continue;
@@ -98,7 +98,7 @@ void applyHpPowerAttributes(Hero& hero, SkillRecord& skill) {
 void copyWeaponKinds(SkillRecord& skill, ItemRecord& weapon) {
     for (int32_t j = 1; j <= weapon.attributeSet.size; ++j) {
         const AttributeRecord* attribute = attributeRecord(j);
-        if (attribute == nullptr || attribute->kind != 1) continue;
+        if (attribute == nullptr || attribute->kind != kAttributeKindCopied) continue;
         arrayEntry<uint8_t>(skill.attributeSet, j) = arrayEntry<uint8_t>(weapon.attributeSet, j);
     }
 }
@@ -209,13 +209,13 @@ void applyNextActionFields(Hero* hero) {
         if (a <= 0) continue;
         const TagRates r = attributeRates(a);
         if (kind == kActionBasic && r.a == 1) {
-            hero->equipmentWrite334 = 1;
-            hero->equipmentWrite338 = r.b;
+            hero->unknownActionFieldA = 1;
+            hero->unknownActionFieldB = r.b;
         }
         if (kind == kActionSkill && r.a == 2) {
             const HeroTemplate* own = heroTemplate(hero->battler.id);
-            hero->equipmentWrite334 = own != nullptr ? own->copiedBy16 : 0;
-            hero->equipmentWrite338 = r.b;
+            hero->unknownActionFieldA = own != nullptr ? own->unknownActionFieldSource : 0;
+            hero->unknownActionFieldB = r.b;
         }
     }
 }
@@ -271,7 +271,7 @@ void rewriteHeroItem(Hero* hero) {
         const TagRates r = attributeRates(g);
         if (r.a > 0) cast->power = timesWholeHundreds(r.a, cast->power);
         if (r.b > 0) cast->mpCost = timesPercent(patch().savedSkillFields[1], r.b);
-        cast->savedField48 = r.d;
+        cast->unknownSavedWithPower = r.d;
     }
 }
 
@@ -338,7 +338,7 @@ double conditionFormulaPercent(int32_t heroId, int32_t conditionId) {
         case 7: value = 100 + x * countDeadPartyMembers(); break;
         default: break;
     }
-    if (r.a >= 1 && r.a <= 7 && value > 100 && condition->tagFlag8c == 0) value = 100;
+    if (r.a >= 1 && r.a <= 7 && value > 100 && condition->optionFlag == 0) value = 100;
     if (r.e > 0 && value < r.e) value = r.e;
     if (r.d > 0 && value > int64_t{r.d} * 100) value = int64_t{r.d} * 100;
     return static_cast<double>(value);

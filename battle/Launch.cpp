@@ -134,10 +134,10 @@ void updateHeroLaunch(int32_t partySlot) {
     }
     if (flightY > b.homeY && arc.step > 0) {
         b.y = b.homeY;
-        if (b.pose == 9 && b.hp > 0)
-            b.pose = 0;
+        if (b.pose == kPoseBackToStand && b.hp > 0)
+            b.pose = kPoseStand;
         else if (b.hp < 1)
-            b.pose = 7;
+            b.pose = kPoseDead;
         land(b);
         arc.step = startStep();
         playLandingSound();

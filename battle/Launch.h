@@ -23,9 +23,9 @@ struct LaunchState {
     std::array<LaunchArc, kMonsterSlots> monsters{};
 };
 
-// Every battle frame for every visible monster while the phase is not 1.
+// Every battle frame for every visible monster while the battle is not paused.
 void updateMonsterLaunch(int32_t monsterSlot);
-// Every battle frame in phase 0 for every present party member.
+// Every battle frame while the battle runs, for every present party member.
 void updateHeroLaunch(int32_t partySlot);
 // The bounce, for a monster that lost HP this frame: only while its launch
 // counter is above 1.

@@ -9,9 +9,8 @@
 namespace {
 
 constexpr int32_t kCell = 48;
-constexpr int32_t kPoseStand = 0;
-constexpr int32_t kPoseLeap = 7;
-constexpr int32_t kPoseRise = 10;
+// The dive, the hop and the wait draw the images of the dead pose.
+constexpr BattlerPose kPoseLeap = kPoseDead;
 // The hero's own sprite leaves the 240-pixel-high screen while it leaps.
 constexpr int32_t kOffScreenY = 368;
 
@@ -187,7 +186,7 @@ void stepLeapAttack(const Hero& member) {
 
 void drawActorPoseFrame(int32_t actorId, int32_t x, int32_t y, int32_t pose) {
     const Hero* hero = actor(actorId);
-    if (hero == nullptr || pose < 0 || pose >= 32) return;
+    if (hero == nullptr || pose < 0 || pose >= kBattlePoses) return;
     const Image* image = hero->poseImages[hero->battler.facing != 0 ? 1 : 0][pose];
     drawToScreen(screenCanvas(), x - kCell / 2, y - kCell / 2, image, 0, 0, kCell, kCell);
 }

@@ -13,7 +13,7 @@
 void runMonsterLoop() {
     const int32_t monsters = std::min(monsterPartyCount(), kMonsterSlots);
     for (int32_t slot = 0; slot < monsters; ++slot) {
-        if (battlePhase() == 1) return;
+        if (battlePhase() == kPhasePaused) return;
         const Monster* monster = monsterInSlot(slot);
         if (monster == nullptr || monster->battler.visible == 0) continue;
         ejectMonster(slot);

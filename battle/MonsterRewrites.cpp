@@ -123,7 +123,7 @@ void applyChainSkill(Monster* monster) {
     delayOtherAtb(slotOf(monster));
     a.kind = kActionSkill;
     a.skillId = s.skillId;
-    a.targetType = static_cast<uint8_t>(s.targetType);
+    a.targetType = static_cast<TargetType>(s.targetType);
     const ChainRule rule = chainRule(s.skillId);
     a.targetIndex = chainActionTarget(s, rule.mode, rule.rates.d, targetAlive(s.targetType, s.targetIndex), a.targetIndex);
 }

@@ -133,7 +133,7 @@ void inflictGearConditions(Hero* hero, const BattleAction& action) {
     const SkillRecord* skill = skillRecord(action.skillId);
     if (gear == nullptr || skill == nullptr) return;
     std::vector<int32_t> candidates;
-    if (gear->tagFlag8c != 0) {
+    if (gear->optionFlag != 0) {
         for (int32_t k = 1; k <= skill->conditionSet.size; ++k) candidates.push_back(k);
     } else {
         const TagRates r = conditionRates(c);
@@ -278,7 +278,7 @@ void updateMenuSkillPower() {
     if (menu == nullptr) return;
     MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
     const MenuWindow* skills = menu->skillWindow;
-    const MenuWindow* targets = menu->window1c;
+    const MenuWindow* targets = menu->targetWindow;
     if (!windowActive(targets) && windowHasEntries(skills)) s.skillId = menu->selectedSkillId;
     SkillRecord* skill = skillRecord(s.skillId);
     if (windowActive(targets) && s.skillId > 0 && skill != nullptr) {

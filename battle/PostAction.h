@@ -18,7 +18,7 @@
 struct BattleOnlyItemsCarried {
     struct Converted {
         int32_t itemId;
-        int32_t originalType;
+        ItemType originalType;
     };
     std::vector<Converted> converted;
 };

@@ -65,7 +65,7 @@ void saveSkillFields(int32_t skillId) {
     // The values from before the first change of this action remain.
     if (p.skillRestorePending && p.skillSavedThisAction && p.savedSkillId == skillId) return;
     restoreSkillFields();
-    p.savedSkillFields = {skill->savedField48, skill->mpCost, skill->power};
+    p.savedSkillFields = {skill->unknownSavedWithPower, skill->mpCost, skill->power};
     p.savedSkillId = skillId;
     p.skillSavedThisAction = true;
     p.skillRestorePending = true;
@@ -77,7 +77,7 @@ void restoreSkillFields() {
     p.skillRestorePending = false;
     SkillRecord* skill = skillRecord(p.savedSkillId);
     if (skill == nullptr) return;
-    skill->savedField48 = p.savedSkillFields[0];
+    skill->unknownSavedWithPower = p.savedSkillFields[0];
     skill->mpCost = p.savedSkillFields[1];
     skill->power = p.savedSkillFields[2];
 }

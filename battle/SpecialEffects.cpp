@@ -62,7 +62,7 @@ void stepStageOn(Battler& battler) {
             ++k;
             continue;
         }
-        if (!isMonster(&battler) && battler.pose == 9) battler.pose = 0;
+        if (!isMonster(&battler) && battler.pose == kPoseBackToStand) battler.pose = kPoseStand;
         conditionCounter(&battler, k) = 0;
         conditionCounter(&battler, k + 1) = 1;
         k += 2;

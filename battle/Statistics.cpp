@@ -209,7 +209,7 @@ void trackMenuUseStatistics() {
     const MenuWindow* skills = menu->skillWindow;
     const MenuWindow* items = menu->itemWindow;
 
-    if (!windowActive(menu->window1c)) {
+    if (!windowActive(menu->targetWindow)) {
         // A choice is being made.
         if (windowHasEntries(skills)) {
             const Hero* user = actor(skills->heroId);

@@ -174,8 +174,7 @@ inline MonsterTemplate* templateOfSlot(int32_t slot) {
     return monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
 }
 
-// The battle phase: 0 the battle runs, 1 most per-battler work pauses, 3 the
-// battle is being left; -1 without a battle scene.
+// The battle scene's phase, or -1 without a battle scene.
 inline int32_t battlePhase() {
     const BattleScene* scene = battleScene();
     return scene != nullptr ? scene->phase : -1;
@@ -200,7 +199,7 @@ inline std::string conditionName(int32_t id) {
 
 // ---- menu windows ----------------------------------------------------------
 // A menu window is active, and active with entries to choose from.
-inline bool windowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag50 != 0; }
+inline bool windowActive(const MenuWindow* window) { return window != nullptr && window->active != 0; }
 inline bool windowHasEntries(const MenuWindow* window) { return windowActive(window) && window->entryCount > 0; }
 
 // ---- game state ------------------------------------------------------------

@@ -126,16 +126,26 @@ VESKAR_FIELD(Party, faceImages, 0x20);
 VESKAR_FIELD(Party, stepCount, 0x4c);
 VESKAR_SIZE(Party, 0x50);
 
+// The engine's codes in a battle action's fields.
+enum ActionKind : uint8_t { kActionBasic = 0, kActionSkill = 1, kActionTransform = 2, kActionItem = 3 };
+enum BasicAction : uint8_t { kBasicAttack = 0, kBasicDoubleAttack = 1, kBasicDefend = 2, kBasicNone = 7 };
+enum TargetType : uint8_t {
+    kTargetNone = 0,
+    kTargetOneHero = 1,
+    kTargetAllHeroes = 2,
+    kTargetOneMonster = 3,
+    kTargetAllMonsters = 4,
+};
 struct BattleAction {
     uint8_t unused00[0x04];
-    uint8_t kind;         // +0x04 0 basic, 1 skill, 2 transform, 3 item
-    uint8_t basicId;      // +0x05 0 and 1 attacks, 2 defend, 7 none
+    ActionKind kind;      // +0x04
+    BasicAction basicId;  // +0x05
     uint8_t unused06[0x02];
     int32_t skillId;      // +0x08
     int32_t transformId;  // +0x0c
     int32_t itemId;       // +0x10
     uint8_t unused14[0x0c];
-    uint8_t targetType;   // +0x20 0 none, 1 one hero, 2 all heroes, 3 one monster, 4 all monsters
+    TargetType targetType;  // +0x20
     uint8_t unused21[0x03];
     int32_t targetIndex;  // +0x24 party slot or monster slot
 };
@@ -148,16 +158,6 @@ VESKAR_FIELD(BattleAction, targetType, 0x20);
 VESKAR_FIELD(BattleAction, targetIndex, 0x24);
 static_assert(sizeof(BattleAction) == 0x28);
 
-// The engine's codes in a battle action's fields.
-enum ActionKind : uint8_t { kActionBasic = 0, kActionSkill = 1, kActionTransform = 2, kActionItem = 3 };
-enum BasicAction : uint8_t { kBasicAttack = 0, kBasicDoubleAttack = 1, kBasicDefend = 2, kBasicNone = 7 };
-enum TargetType : uint8_t {
-    kTargetNone = 0,
-    kTargetOneHero = 1,
-    kTargetAllHeroes = 2,
-    kTargetOneMonster = 3,
-    kTargetAllMonsters = 4,
-};
 inline bool targetsMonsters(const BattleAction& action) {
     return action.targetType == kTargetOneMonster || action.targetType == kTargetAllMonsters;
 }
@@ -165,7 +165,7 @@ inline bool targetsHeroes(const BattleAction& action) {
     return action.targetType == kTargetOneHero || action.targetType == kTargetAllHeroes;
 }
 // A target type that names one battler by its slot.
-inline bool targetsOne(uint8_t targetType) { return targetType == kTargetOneHero || targetType == kTargetOneMonster; }
+inline bool targetsOne(TargetType targetType) { return targetType == kTargetOneHero || targetType == kTargetOneMonster; }
 
 // Slots of a battle: four party slots, eight monster slots.
 constexpr int32_t kPartySlots = 4;
@@ -175,6 +175,19 @@ constexpr int32_t kHeroIds = 12;
 // Condition 1 is death; an action gauge is full at this value.
 constexpr int32_t kDeathConditionId = 1;
 constexpr int32_t kFullAtb = 300000;
+
+// A hero's battle pose (Battler.pose), which also indexes Hero.poseImages.
+enum BattlerPose : int32_t {
+    kPoseStand = 0,
+    kPoseDead = 7,
+    // A pose the module turns back into standing when a hero lands from a
+    // launch or a condemn stage moves on; what the engine shows in it is not
+    // known.
+    kPoseBackToStand = 9,
+    kPoseRise = 10,
+};
+// Pose images per facing of a hero.
+constexpr int32_t kBattlePoses = 32;
 
 // Heroes and monsters in battle; a hero record is also valid outside battle.
 struct Battler {
@@ -193,7 +206,7 @@ struct Battler {
     int32_t atb;                // +0x44 300000 is full
     uint8_t facing;             // +0x48
     uint8_t unused49[0x07];
-    int32_t pose;               // +0x50 heroes: kPoseDead
+    BattlerPose pose;           // +0x50 heroes
     int32_t x;                  // +0x54
     int32_t y;                  // +0x58
     int32_t homeX;              // +0x5c
@@ -227,9 +240,6 @@ VESKAR_FIELD(Battler, turnCounter, 0xb0);
 VESKAR_FIELD(Battler, busy, 0xb8);
 VESKAR_SIZE(Battler, 0xbc);
 
-// The battle pose of a dead hero.
-constexpr int32_t kPoseDead = 7;
-
 struct Hero {
     Battler battler;            // +0x00
     int32_t classId;            // +0xbc -1: the template's default class
@@ -246,12 +256,14 @@ struct Hero {
     int16_t equipment[5];       // +0x11c weapon, shield, armour, helmet, accessory
     uint8_t twoWeapons;         // +0x126
     uint8_t unused127[0x31];
-    Image* poseImages[2][32];   // +0x158 facing 0, +0x1d8 facing 1
+    Image* poseImages[2][kBattlePoses];  // +0x158 facing 0, +0x1d8 facing 1
     uint8_t unused258[0x9c];
     int32_t launchReset;        // +0x2f4 set to 0 by the hero launch
     uint8_t unused2f8[0x3c];
-    int32_t equipmentWrite334;  // +0x334 written by "!16!" equipment
-    int32_t equipmentWrite338;  // +0x338 written by "!16!" equipment
+    // Two fields the engine reads for the hero's next action, of unknown
+    // meaning; "!16!" equipment writes them before the action.
+    int32_t unknownActionFieldA;  // +0x334
+    int32_t unknownActionFieldB;  // +0x338
 };
 VESKAR_FIELD(Hero, classId, 0xbc);
 VESKAR_FIELD(Hero, level, 0xf4);
@@ -265,10 +277,10 @@ VESKAR_FIELD(Hero, agilityMod, 0x110);
 VESKAR_FIELD(Hero, equipment, 0x11c);
 VESKAR_FIELD(Hero, twoWeapons, 0x126);
 VESKAR_FIELD(Hero, poseImages, 0x158);
-static_assert(offsetof(Hero, poseImages) + sizeof(Image*) * 32 == 0x1d8, "second pose set");
+static_assert(offsetof(Hero, poseImages) + sizeof(Image*) * kBattlePoses == 0x1d8, "second pose set");
 VESKAR_FIELD(Hero, launchReset, 0x2f4);
-VESKAR_FIELD(Hero, equipmentWrite334, 0x334);
-VESKAR_FIELD(Hero, equipmentWrite338, 0x338);
+VESKAR_FIELD(Hero, unknownActionFieldA, 0x334);
+VESKAR_FIELD(Hero, unknownActionFieldB, 0x338);
 VESKAR_SIZE(Hero, 0x33c);
 
 // Hero.equipment: weapon, shield, armour, helmet, accessory.
@@ -287,12 +299,26 @@ VESKAR_FIELD(Monster, sprite, 0xdc);
 VESKAR_FIELD(Monster, deathFade, 0xe8);
 VESKAR_SIZE(Monster, 0xec);
 
+// ItemRecord.type: common, weapon, the four kinds of armour (each worn in
+// the equipment slot of its type - 1), medicine, and an item used for its
+// attributes in battle.
+enum ItemType : int32_t {
+    kItemCommon = 0,
+    kItemWeapon = 1,
+    kItemShield = 2,
+    kItemArmour = 3,
+    kItemHelmet = 4,
+    kItemAccessory = 5,
+    kItemMedicine = 6,
+    kItemSpecial = 9,
+};
+
 struct ItemRecord {
     void* classPointer;        // +0x00
     int32_t id;                // +0x04
     HostText* name;            // +0x08
     uint8_t unused0c[0x04];
-    int32_t type;              // +0x10 0 common, 1 weapon .. 5 accessory, 6 medicine, 9 special
+    ItemType type;             // +0x10
     int32_t price;             // +0x14
     int32_t uses;              // +0x18
     int32_t attackBonus;       // +0x1c
@@ -326,7 +352,7 @@ struct ItemRecord {
     int32_t conditionChance;   // +0xa0
     uint8_t unuseda4[0x04];
     HostList* weaponHeroEntries;  // +0xa8 per-hero entries; entry +0x1c the hero's animation
-    uint8_t castSkillTest;     // +0xac
+    uint8_t castsSkill;        // +0xac the item casts castSkillId
     uint8_t unusedad[0x03];
     DArray<uint8_t> classEquipable;  // +0xb0 types 1 to 4: 0-based by class id
     uint8_t unusedb8[0x04];
@@ -363,22 +389,11 @@ VESKAR_FIELD(ItemRecord, conditionSet, 0x90);
 VESKAR_FIELD(ItemRecord, attributeSet, 0x98);
 VESKAR_FIELD(ItemRecord, conditionChance, 0xa0);
 VESKAR_FIELD(ItemRecord, weaponHeroEntries, 0xa8);
-VESKAR_FIELD(ItemRecord, castSkillTest, 0xac);
+VESKAR_FIELD(ItemRecord, castsSkill, 0xac);
 VESKAR_FIELD(ItemRecord, classEquipable, 0xb0);
 VESKAR_FIELD(ItemRecord, conditionMode, 0xbc);
 VESKAR_SIZE(ItemRecord, 0xc0);
 
-// ItemRecord.type codes: common, weapon, the four kinds of armour (each
-// worn in the equipment slot of its type - 1), medicine, and an item used
-// for its attributes in battle.
-constexpr int32_t kItemCommon = 0;
-constexpr int32_t kItemWeapon = 1;
-constexpr int32_t kItemShield = 2;
-constexpr int32_t kItemArmour = 3;
-constexpr int32_t kItemHelmet = 4;
-constexpr int32_t kItemAccessory = 5;
-constexpr int32_t kItemMedicine = 6;
-constexpr int32_t kItemSpecial = 9;
 
 // A weapon's per-hero entry (records of ItemRecord.weaponHeroEntries).
 struct WeaponHeroEntry {
@@ -391,6 +406,15 @@ VESKAR_FIELD(WeaponHeroEntry, id, 0x04);
 VESKAR_FIELD(WeaponHeroEntry, animation, 0x1c);
 VESKAR_SIZE(WeaponHeroEntry, 0x20);
 
+// SkillRecord.scope.
+enum SkillScope : int32_t {
+    kScopeOneEnemy = 0,
+    kScopeAllEnemies = 1,
+    kScopeSelf = 2,
+    kScopeOneAlly = 3,
+    kScopeAllAllies = 4,
+};
+
 struct SkillRecord {
     void* classPointer;   // +0x00
     int32_t id;           // +0x04
@@ -398,7 +422,7 @@ struct SkillRecord {
     uint8_t unused0c[0x10];
     int32_t monsterScalingGate;  // +0x1c monster skill power scaling applies only when 0
     int32_t mpCost;       // +0x20
-    int32_t scope;        // +0x24 0 one enemy, 1 all enemies, 2 self, 3 one ally, 4 all allies
+    SkillScope scope;     // +0x24
     uint8_t unused28[0x04];
     int32_t battleAnimation;  // +0x2c
     uint8_t unused30[0x08];
@@ -406,15 +430,15 @@ struct SkillRecord {
     int32_t magicBlockable;     // +0x3c
     uint8_t unused40[0x04];
     int32_t power;        // +0x44
-    int32_t savedField48;  // +0x48 saved and restored with MP cost and power
+    int32_t unknownSavedWithPower;  // +0x48 of unknown meaning; saved and restored with MP cost and power
     uint8_t unused4c;
-    uint8_t counterTest4d;  // +0x4d
+    uint8_t raspCounterFlag;  // +0x4d makes the skill trigger a rasp counter
     uint8_t unused4e[0x06];
     DArray<uint8_t> conditionSet;  // +0x54 1-based by condition id
     DArray<uint8_t> attributeSet;  // +0x5c 1-based by attribute id
-    uint8_t counterTest64;  // +0x64
+    uint8_t resistCounterFlag;  // +0x64 makes the skill trigger a resist counter
     uint8_t unused65[0x07];
-    uint8_t counterTest6c;  // +0x6c
+    uint8_t reviveCounterFlag;  // +0x6c with death in the set, makes the skill trigger a revive counter
     uint8_t unused6d[0x03];
 };
 VESKAR_FIELD(SkillRecord, id, 0x04);
@@ -426,22 +450,17 @@ VESKAR_FIELD(SkillRecord, battleAnimation, 0x2c);
 VESKAR_FIELD(SkillRecord, physicalBlockable, 0x38);
 VESKAR_FIELD(SkillRecord, magicBlockable, 0x3c);
 VESKAR_FIELD(SkillRecord, power, 0x44);
-VESKAR_FIELD(SkillRecord, savedField48, 0x48);
-VESKAR_FIELD(SkillRecord, counterTest4d, 0x4d);
+VESKAR_FIELD(SkillRecord, unknownSavedWithPower, 0x48);
+VESKAR_FIELD(SkillRecord, raspCounterFlag, 0x4d);
 VESKAR_FIELD(SkillRecord, conditionSet, 0x54);
 VESKAR_FIELD(SkillRecord, attributeSet, 0x5c);
-VESKAR_FIELD(SkillRecord, counterTest64, 0x64);
-VESKAR_FIELD(SkillRecord, counterTest6c, 0x6c);
+VESKAR_FIELD(SkillRecord, resistCounterFlag, 0x64);
+VESKAR_FIELD(SkillRecord, reviveCounterFlag, 0x6c);
 VESKAR_SIZE(SkillRecord, 0x70);
 
-// SkillRecord.scope.
-enum SkillScope : int32_t {
-    kScopeOneEnemy = 0,
-    kScopeAllEnemies = 1,
-    kScopeSelf = 2,
-    kScopeOneAlly = 3,
-    kScopeAllAllies = 4,
-};
+// ConditionRecord.restriction: what the holder of a condition may do; the
+// module tells only a holder that cannot act apart.
+enum ConditionRestriction : uint8_t { kRestrictionNone = 0, kRestrictionNoAction = 1 };
 
 struct ConditionRecord {
     void* classPointer;   // +0x00
@@ -449,28 +468,29 @@ struct ConditionRecord {
     HostText* name;       // +0x08
     uint8_t unused0c[0x08];
     int32_t priority;     // +0x14
-    uint8_t restriction;  // +0x18 1: the holder cannot act
+    ConditionRestriction restriction;  // +0x18
     uint8_t unused19[0x03];
     int32_t rates[5];     // +0x1c A..E
     int32_t priorityLow;  // +0x30 also the morph attribute of a "!27!" condition
     int32_t priorityHigh;  // +0x34
     uint8_t unused38[0x08];
-    int32_t modeOrFactor;  // +0x40
-    uint8_t drainFlag44;   // +0x44
+    int32_t modeOrFactor;  // +0x40 a tagged condition's mode or factor
+    uint8_t drainHpFlag;   // +0x44 a drain scales the HP it takes by drainHpFactor
     uint8_t unused45[0x03];
-    int32_t drainFactor48;  // +0x48
-    uint8_t drainFlag4c;   // +0x4c
+    int32_t drainHpFactor;  // +0x48
+    uint8_t drainMpFlag;   // +0x4c a drain scales the MP it takes by drainMpFactor
     uint8_t unused4d[0x03];
-    int32_t drainFactor50;  // +0x50
+    int32_t drainMpFactor;  // +0x50
     uint8_t unused54[0x14];
-    int32_t factor68;      // +0x68
-    int32_t factor6c;      // +0x6c
+    int32_t baseAttackFactor;  // +0x68 "!12!": times powerFactor, the base attack
+    int32_t powerFactor;       // +0x6c "!19!": the power percent; "!12!": see above
     uint8_t unused70[0x08];
-    int32_t factor78;      // +0x78
-    int32_t factor7c;      // +0x7c
+    // "!12!": their product is the number of kills per attack point.
+    int32_t killsPerPointFactor;  // +0x78
+    int32_t killsPerPointScale;   // +0x7c
     uint8_t unused80[0x08];
     int32_t drainTransfer;  // +0x88
-    uint8_t tagFlag8c;     // +0x8c
+    uint8_t optionFlag;    // +0x8c a tagged condition's option: the formula keeps values above 100, "!20!" takes every condition
     uint8_t unused8d[0x03];
 };
 VESKAR_FIELD(ConditionRecord, id, 0x04);
@@ -481,26 +501,27 @@ VESKAR_FIELD(ConditionRecord, rates, 0x1c);
 VESKAR_FIELD(ConditionRecord, priorityLow, 0x30);
 VESKAR_FIELD(ConditionRecord, priorityHigh, 0x34);
 VESKAR_FIELD(ConditionRecord, modeOrFactor, 0x40);
-VESKAR_FIELD(ConditionRecord, drainFlag44, 0x44);
-VESKAR_FIELD(ConditionRecord, drainFactor48, 0x48);
-VESKAR_FIELD(ConditionRecord, drainFlag4c, 0x4c);
-VESKAR_FIELD(ConditionRecord, drainFactor50, 0x50);
-VESKAR_FIELD(ConditionRecord, factor68, 0x68);
-VESKAR_FIELD(ConditionRecord, factor6c, 0x6c);
-VESKAR_FIELD(ConditionRecord, factor78, 0x78);
-VESKAR_FIELD(ConditionRecord, factor7c, 0x7c);
+VESKAR_FIELD(ConditionRecord, drainHpFlag, 0x44);
+VESKAR_FIELD(ConditionRecord, drainHpFactor, 0x48);
+VESKAR_FIELD(ConditionRecord, drainMpFlag, 0x4c);
+VESKAR_FIELD(ConditionRecord, drainMpFactor, 0x50);
+VESKAR_FIELD(ConditionRecord, baseAttackFactor, 0x68);
+VESKAR_FIELD(ConditionRecord, powerFactor, 0x6c);
+VESKAR_FIELD(ConditionRecord, killsPerPointFactor, 0x78);
+VESKAR_FIELD(ConditionRecord, killsPerPointScale, 0x7c);
 VESKAR_FIELD(ConditionRecord, drainTransfer, 0x88);
-VESKAR_FIELD(ConditionRecord, tagFlag8c, 0x8c);
+VESKAR_FIELD(ConditionRecord, optionFlag, 0x8c);
 VESKAR_SIZE(ConditionRecord, 0x90);
 
-// ConditionRecord.restriction of a condition whose holder cannot act.
-constexpr uint8_t kRestrictionNoAction = 1;
+// AttributeRecord.kind: the module tells only the kind whose entries "!11!"
+// copies apart; what the engine means by it is not known.
+enum AttributeKind : uint8_t { kAttributeKindCopied = 1 };
 
 struct AttributeRecord {
     void* classPointer;  // +0x00
     int32_t id;          // +0x04
     HostText* name;      // +0x08
-    uint8_t kind;        // +0x0c 1 marks the kind copied by "!11!"
+    AttributeKind kind;  // +0x0c
     uint8_t unused0d[0x03];
     int32_t rates[5];    // +0x10 A..E
 };
@@ -559,8 +580,8 @@ struct MonsterAction {
     void* classPointer;  // +0x00
     int32_t id;          // +0x04 1-based position in the list
     uint8_t unused08[0x04];
-    uint8_t kind;        // +0x0c
-    uint8_t basicId;     // +0x0d
+    ActionKind kind;     // +0x0c
+    BasicAction basicId;  // +0x0d
     uint8_t unused0e[0x02];
     int32_t skillId;     // +0x10 steal and morph entries: item id or gold percent
     int32_t transformId;  // +0x14
@@ -597,7 +618,7 @@ struct HeroTemplate {
     uint8_t unused4f8[0x1c];
     int32_t defaultClassId;    // +0x514
     uint8_t unused518[0x0c];
-    int32_t copiedBy16;        // +0x524 copied by "!16!"
+    int32_t unknownActionFieldSource;  // +0x524 of unknown meaning; "!16!" copies it into Hero.unknownActionFieldA
 };
 VESKAR_FIELD(HeroTemplate, id, 0x04);
 VESKAR_FIELD(HeroTemplate, name, 0x08);
@@ -606,7 +627,7 @@ VESKAR_FIELD(HeroTemplate, faceIndex, 0x30);
 VESKAR_FIELD(HeroTemplate, baseMaxHp, 0x36);
 VESKAR_FIELD(HeroTemplate, unarmedAnimation, 0x4f4);
 VESKAR_FIELD(HeroTemplate, defaultClassId, 0x514);
-VESKAR_FIELD(HeroTemplate, copiedBy16, 0x524);
+VESKAR_FIELD(HeroTemplate, unknownActionFieldSource, 0x524);
 VESKAR_SIZE(HeroTemplate, 0x528);
 
 struct ClassRecord {
@@ -674,15 +695,19 @@ struct SwitchNameRecord {
 VESKAR_FIELD(SwitchNameRecord, name, 0x08);
 VESKAR_SIZE(SwitchNameRecord, 0x0c);
 
+// MapInfo.nameMode: a map shown by its own name; any other mode shows its
+// parent's name.
+enum MapNameMode : int32_t { kMapNameOfParent = 0, kMapNameOwn = 1 };
+
 struct MapInfo {
     void* classPointer;  // +0x00
     int32_t mapId;       // +0x04
     HostText* name;      // +0x08
     uint8_t unused0c[0x04];
     int32_t parentMapId;  // +0x10
-    int32_t nameMode;    // +0x14
+    MapNameMode nameMode;  // +0x14
     uint8_t unused18[0x0c];
-    uint8_t flag24;      // +0x24
+    uint8_t unknownAreaFlag;  // +0x24 of unknown meaning; a world map area with it set is passed over
     uint8_t unused25[0x1b];
     int32_t areaLeft;    // +0x40
     int32_t areaTop;     // +0x44
@@ -693,7 +718,7 @@ VESKAR_FIELD(MapInfo, mapId, 0x04);
 VESKAR_FIELD(MapInfo, name, 0x08);
 VESKAR_FIELD(MapInfo, parentMapId, 0x10);
 VESKAR_FIELD(MapInfo, nameMode, 0x14);
-VESKAR_FIELD(MapInfo, flag24, 0x24);
+VESKAR_FIELD(MapInfo, unknownAreaFlag, 0x24);
 VESKAR_FIELD(MapInfo, areaLeft, 0x40);
 VESKAR_FIELD(MapInfo, areaBottom, 0x4c);
 VESKAR_SIZE(MapInfo, 0x50);
@@ -773,11 +798,16 @@ VESKAR_FIELD(Input, hintDismiss, 0x339);
 VESKAR_FIELD(Input, shiftHeld, 0x341);
 VESKAR_SIZE(Input, 0x344);
 
+// BattleScene.phase: the battle runs and gets all per-frame work; most
+// per-battler work pauses; the battle is being left. Other values get only
+// the work that does not test the phase.
+enum BattlePhase : int32_t { kPhaseRunning = 0, kPhasePaused = 1, kPhaseLeaving = 3 };
+
 struct BattleScene {
     uint8_t unused00[0x0c];
     int32_t monsterGroupId;  // +0x0c
     uint8_t unused10[0x6c];
-    int32_t phase;           // +0x7c
+    BattlePhase phase;       // +0x7c
     uint8_t unused80[0x05];
     uint8_t victory;         // +0x85
     uint8_t unused86[0x32];
@@ -801,8 +831,8 @@ struct MenuWindow {
     int32_t entryCount;      // +0x40
     int32_t selectedEntry;   // +0x44 0-based
     uint8_t unused48[0x08];
-    uint8_t activeFlag50;    // +0x50
-    uint8_t activeFlag51;    // +0x51
+    uint8_t active;          // +0x50 the main menu's skill and target windows are active
+    uint8_t listActive;      // +0x51 the equipment and shop lists are active
     uint8_t unused52[0x26];
     int32_t heroId;          // +0x78
     uint8_t unused7c[0x08];
@@ -810,35 +840,12 @@ struct MenuWindow {
 };
 VESKAR_FIELD(MenuWindow, entryCount, 0x40);
 VESKAR_FIELD(MenuWindow, selectedEntry, 0x44);
-VESKAR_FIELD(MenuWindow, activeFlag50, 0x50);
-VESKAR_FIELD(MenuWindow, activeFlag51, 0x51);
+VESKAR_FIELD(MenuWindow, active, 0x50);
+VESKAR_FIELD(MenuWindow, listActive, 0x51);
 VESKAR_FIELD(MenuWindow, heroId, 0x78);
 VESKAR_FIELD(MenuWindow, subWindow, 0x84);
 VESKAR_SIZE(MenuWindow, 0x88);
 
-struct MenuScene {
-    uint8_t unused00[0x0c];
-    uint8_t subScreen;          // +0x0c
-    uint8_t unused0d[0x0f];
-    MenuWindow* window1c;       // +0x1c
-    MenuWindow* itemWindow;     // +0x20
-    MenuWindow* skillWindow;    // +0x24
-    uint8_t unused28[0x04];
-    MenuWindow* equipmentWindow;  // +0x2c
-    uint8_t unused30[0x14];
-    int32_t selectedInventoryLine;  // +0x44 1-based
-    int32_t selectedSkillId;    // +0x48
-    MenuWindow* statusWindow;   // +0x4c
-};
-VESKAR_FIELD(MenuScene, subScreen, 0x0c);
-VESKAR_FIELD(MenuScene, window1c, 0x1c);
-VESKAR_FIELD(MenuScene, itemWindow, 0x20);
-VESKAR_FIELD(MenuScene, skillWindow, 0x24);
-VESKAR_FIELD(MenuScene, equipmentWindow, 0x2c);
-VESKAR_FIELD(MenuScene, selectedInventoryLine, 0x44);
-VESKAR_FIELD(MenuScene, selectedSkillId, 0x48);
-VESKAR_FIELD(MenuScene, statusWindow, 0x4c);
-VESKAR_SIZE(MenuScene, 0x50);
 // MenuScene.subScreen values the module tells apart: the top screen, the
 // two screens with a narrow party list, the skill screen, the equipment
 // screen and the status screen.
@@ -851,15 +858,42 @@ enum MenuSubScreen : uint8_t {
     kMenuStatusScreen = 8,
 };
 
+struct MenuScene {
+    uint8_t unused00[0x0c];
+    MenuSubScreen subScreen;    // +0x0c
+    uint8_t unused0d[0x0f];
+    MenuWindow* targetWindow;   // +0x1c the party list a skill or item is used on
+    MenuWindow* itemWindow;     // +0x20
+    MenuWindow* skillWindow;    // +0x24
+    uint8_t unused28[0x04];
+    MenuWindow* equipmentWindow;  // +0x2c
+    uint8_t unused30[0x14];
+    int32_t selectedInventoryLine;  // +0x44 1-based
+    int32_t selectedSkillId;    // +0x48
+    MenuWindow* statusWindow;   // +0x4c
+};
+VESKAR_FIELD(MenuScene, subScreen, 0x0c);
+VESKAR_FIELD(MenuScene, targetWindow, 0x1c);
+VESKAR_FIELD(MenuScene, itemWindow, 0x20);
+VESKAR_FIELD(MenuScene, skillWindow, 0x24);
+VESKAR_FIELD(MenuScene, equipmentWindow, 0x2c);
+VESKAR_FIELD(MenuScene, selectedInventoryLine, 0x44);
+VESKAR_FIELD(MenuScene, selectedSkillId, 0x48);
+VESKAR_FIELD(MenuScene, statusWindow, 0x4c);
+VESKAR_SIZE(MenuScene, 0x50);
+
 struct ShopGoods {
     void* classPointer;  // +0x00
     int32_t* itemIds;    // +0x04 in the buy window's order
 };
 VESKAR_FIELD(ShopGoods, itemIds, 0x04);
 
+// The shop's sub-states the module acts on.
+enum ShopSubState : uint8_t { kShopTopMenu = 0, kShopBuyScreen = 1, kShopSellScreen = 4 };
+
 struct ShopScene {
     uint8_t unused00[0x0c];
-    uint8_t subState;       // +0x0c 0 top, 1 buy, 4 sell
+    ShopSubState subState;  // +0x0c
     uint8_t unused0d[0x0f];
     MenuWindow* buyWindow;  // +0x1c
     MenuWindow* sellWindow;  // +0x20
@@ -871,8 +905,6 @@ VESKAR_FIELD(ShopScene, buyWindow, 0x1c);
 VESKAR_FIELD(ShopScene, sellWindow, 0x20);
 VESKAR_FIELD(ShopScene, goods, 0x40);
 VESKAR_SIZE(ShopScene, 0x44);
-// The shop's sub-states the module acts on.
-enum ShopSubState : uint8_t { kShopTopMenu = 0, kShopBuyScreen = 1, kShopSellScreen = 4 };
 
 struct StatusWindowState {
     uint8_t unused00[0x08];

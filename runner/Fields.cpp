@@ -60,7 +60,9 @@ namespace {
 // engine/Records.h.
 template <class T>
 constexpr Kind scalarKindOf() {
-    if constexpr (std::is_same_v<T, uint8_t>) return Kind::U8;
+    // A typed engine code is read and written as the integer under it.
+    if constexpr (std::is_enum_v<T>) return scalarKindOf<std::underlying_type_t<T>>();
+    else if constexpr (std::is_same_v<T, uint8_t>) return Kind::U8;
     else if constexpr (std::is_same_v<T, int16_t>) return Kind::I16;
     else if constexpr (std::is_same_v<T, int32_t>) return Kind::I32;
     else if constexpr (std::is_same_v<T, uint32_t>) return Kind::U32;
@@ -152,7 +154,7 @@ RecordTypes* build() {
                {S(Hero, classId), S(Hero, level), S(Hero, exp), S(Hero, maxHpMod), S(Hero, maxMpMod),
                 S(Hero, attackMod), S(Hero, defenseMod), S(Hero, intelligenceMod), S(Hero, agilityMod),
                 S(Hero, equipment), S(Hero, twoWeapons), P(Hero, poseImages, t->image), S(Hero, launchReset),
-                S(Hero, equipmentWrite334), S(Hero, equipmentWrite338)}};
+                S(Hero, unknownActionFieldA), S(Hero, unknownActionFieldB)}};
     t->monster = {"Monster", &t->battler,
                   {S(Monster, templateId), P(Monster, sprite, t->image), S(Monster, deathFade)}};
     t->itemRecord = {"ItemRecord", nullptr,
@@ -187,7 +189,7 @@ RecordTypes* build() {
                       A(ItemRecord, attributeSet, 1, 0),
                       S(ItemRecord, conditionChance),
                       L(ItemRecord, weaponHeroEntries, t->weaponHeroEntry),
-                      S(ItemRecord, castSkillTest),
+                      S(ItemRecord, castsSkill),
                       A(ItemRecord, classEquipable, 0, 0),
                       S(ItemRecord, conditionMode)}};
     t->weaponHeroEntry = {"WeaponHeroEntry", nullptr, {S(WeaponHeroEntry, id), S(WeaponHeroEntry, animation)}};
@@ -195,18 +197,18 @@ RecordTypes* build() {
                       {S(SkillRecord, id), S(SkillRecord, name), S(SkillRecord, monsterScalingGate),
                        S(SkillRecord, mpCost), S(SkillRecord, scope), S(SkillRecord, battleAnimation),
                        S(SkillRecord, physicalBlockable), S(SkillRecord, magicBlockable), S(SkillRecord, power),
-                       S(SkillRecord, savedField48), S(SkillRecord, counterTest4d), A(SkillRecord, conditionSet, 1, 0),
-                       A(SkillRecord, attributeSet, 1, 0), S(SkillRecord, counterTest64),
-                       S(SkillRecord, counterTest6c)}};
+                       S(SkillRecord, unknownSavedWithPower), S(SkillRecord, raspCounterFlag), A(SkillRecord, conditionSet, 1, 0),
+                       A(SkillRecord, attributeSet, 1, 0), S(SkillRecord, resistCounterFlag),
+                       S(SkillRecord, reviveCounterFlag)}};
     t->conditionRecord = {"ConditionRecord", nullptr,
                           {S(ConditionRecord, id), S(ConditionRecord, name), S(ConditionRecord, priority),
                            S(ConditionRecord, restriction), S(ConditionRecord, rates), S(ConditionRecord, priorityLow),
                            S(ConditionRecord, priorityHigh), S(ConditionRecord, modeOrFactor),
-                           S(ConditionRecord, drainFlag44), S(ConditionRecord, drainFactor48),
-                           S(ConditionRecord, drainFlag4c), S(ConditionRecord, drainFactor50),
-                           S(ConditionRecord, factor68), S(ConditionRecord, factor6c), S(ConditionRecord, factor78),
-                           S(ConditionRecord, factor7c), S(ConditionRecord, drainTransfer),
-                           S(ConditionRecord, tagFlag8c)}};
+                           S(ConditionRecord, drainHpFlag), S(ConditionRecord, drainHpFactor),
+                           S(ConditionRecord, drainMpFlag), S(ConditionRecord, drainMpFactor),
+                           S(ConditionRecord, baseAttackFactor), S(ConditionRecord, powerFactor), S(ConditionRecord, killsPerPointFactor),
+                           S(ConditionRecord, killsPerPointScale), S(ConditionRecord, drainTransfer),
+                           S(ConditionRecord, optionFlag)}};
     t->attributeRecord = {"AttributeRecord", nullptr,
                           {S(AttributeRecord, id), S(AttributeRecord, name), S(AttributeRecord, kind),
                            S(AttributeRecord, rates)}};
@@ -226,7 +228,7 @@ RecordTypes* build() {
     t->heroTemplate = {"HeroTemplate", nullptr,
                        {S(HeroTemplate, id), S(HeroTemplate, name), S(HeroTemplate, faceFile),
                         S(HeroTemplate, faceIndex), S(HeroTemplate, baseMaxHp), S(HeroTemplate, unarmedAnimation),
-                        S(HeroTemplate, defaultClassId), S(HeroTemplate, copiedBy16)}};
+                        S(HeroTemplate, defaultClassId), S(HeroTemplate, unknownActionFieldSource)}};
     t->classRecord = {"ClassRecord", nullptr,
                       {S(ClassRecord, id), S(ClassRecord, statCurveWords), S(ClassRecord, expBase),
                        S(ClassRecord, expInflation), S(ClassRecord, expCorrection)}};
@@ -238,7 +240,7 @@ RecordTypes* build() {
     t->switchNameRecord = {"SwitchNameRecord", nullptr, {S(SwitchNameRecord, id), S(SwitchNameRecord, name)}};
     t->mapInfo = {"MapInfo", nullptr,
                   {S(MapInfo, mapId), S(MapInfo, name), S(MapInfo, parentMapId), S(MapInfo, nameMode),
-                   S(MapInfo, flag24), S(MapInfo, areaLeft), S(MapInfo, areaTop), S(MapInfo, areaRight),
+                   S(MapInfo, unknownAreaFlag), S(MapInfo, areaLeft), S(MapInfo, areaTop), S(MapInfo, areaRight),
                    S(MapInfo, areaBottom)}};
     t->currentMapInfo = {"CurrentMapInfo", nullptr, {S(CurrentMapInfo, mapId)}};
     t->mapPlayer = {"MapPlayer", nullptr, {S(MapPlayer, tileX), S(MapPlayer, tileY)}};
@@ -249,10 +251,10 @@ RecordTypes* build() {
                       {S(BattleScene, monsterGroupId), S(BattleScene, phase), S(BattleScene, victory),
                        S(BattleScene, actingHeroId), S(BattleScene, scanFlag), S(BattleScene, hold)}};
     t->menuWindow = {"MenuWindow", nullptr,
-                     {S(MenuWindow, entryCount), S(MenuWindow, selectedEntry), S(MenuWindow, activeFlag50),
-                      S(MenuWindow, activeFlag51), S(MenuWindow, heroId), P(MenuWindow, subWindow, t->menuWindow)}};
+                     {S(MenuWindow, entryCount), S(MenuWindow, selectedEntry), S(MenuWindow, active),
+                      S(MenuWindow, listActive), S(MenuWindow, heroId), P(MenuWindow, subWindow, t->menuWindow)}};
     t->menuScene = {"MenuScene", nullptr,
-                    {S(MenuScene, subScreen), P(MenuScene, window1c, t->menuWindow),
+                    {S(MenuScene, subScreen), P(MenuScene, targetWindow, t->menuWindow),
                      P(MenuScene, itemWindow, t->menuWindow), P(MenuScene, skillWindow, t->menuWindow),
                      P(MenuScene, equipmentWindow, t->menuWindow), S(MenuScene, selectedInventoryLine),
                      S(MenuScene, selectedSkillId), P(MenuScene, statusWindow, t->menuWindow)}};

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kBattlePoses = 32;
-
 // Pose 0..31 of animation set setId into both facings of the hero's pose.
 // A missing hero, set or pose record leaves the hero's images as they are.
 void loadBattlePose(int32_t actorId, int32_t setId, int32_t pose);

@@ -262,7 +262,7 @@ void drawBattleStatusGauges(int32_t x, bool visible) {
 
 void drawStaggerGauges() {
     const BattleScene* scene = battleScene();
-    if (!mod().scenes.inBattle || scene == nullptr || scene->phase != 0) return;
+    if (!mod().scenes.inBattle || scene == nullptr || scene->phase != kPhaseRunning) return;
     const Image* sheet = loadSheet();
     GaugeImages& im = mod().session.gauges;
     const Configuration& c = cfg();

@@ -91,7 +91,7 @@ std::string locationName() {
         if (list == nullptr || player == nullptr) return name;
         for (int32_t i = 0; i < list->count; ++i) {
             const auto* area = static_cast<const MapInfo*>(list->records[i]);
-            if (area == nullptr || area->parentMapId != kWorldMapId || area->flag24 != 0) continue;
+            if (area == nullptr || area->parentMapId != kWorldMapId || area->unknownAreaFlag != 0) continue;
             if (area->areaLeft <= player->tileX && player->tileX < area->areaRight && area->areaTop <= player->tileY &&
                 player->tileY < area->areaBottom)
                 name = textOf(area->name);
@@ -102,7 +102,7 @@ std::string locationName() {
     if (map == nullptr) return {};
     std::string name = textOf(map->name);
     if (const size_t at = name.find('@'); at != std::string::npos) return name.erase(at, 1);
-    if (map->nameMode == 1) return name;
+    if (map->nameMode == kMapNameOwn) return name;
     const MapInfo* parent = mapInfoOf(map->parentMapId);
     return parent != nullptr ? textOf(parent->name) : std::string();
 }

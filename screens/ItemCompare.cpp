@@ -27,7 +27,7 @@ void drawWhole(const Image* image, int32_t x, int32_t y) { drawToScreen(screenCa
 
 // The equipment screen's and the shop's windows tell their active state by
 // their second flag.
-bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->activeFlag51 != 0; }
+bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->listActive != 0; }
 
 void drawHintBox() {
     clearImage(drawingImages().windowImage);

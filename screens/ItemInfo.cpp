@@ -94,7 +94,7 @@ void addFlagLines(PageLines& page, const ItemRecord& item) {
     if (item.evadeFlag != 0) page.add("Evade+");
     if (item.halfMpCostFlag != 0) page.add("1/2 AP Cost");
     if (item.noTerrainDamageFlag != 0) page.add("Avoid Traps");
-    if (item.castSkillTest != 0) {
+    if (item.castsSkill != 0) {
         const SkillRecord* skill = skillRecord(item.castSkillId);
         page.add("Cast " + (skill != nullptr ? textOf(skill->name) : std::string()));
     }

@@ -254,7 +254,7 @@ void updateScanPanel() {
     ScanPanelState& panel = mod().battle.scan;
     const ScanImages& scan = mod().session.scan;
     const BattleScene* scene = battleScene();
-    if (!panel.scanActive || scene == nullptr || scene->phase != 0) return;
+    if (!panel.scanActive || scene == nullptr || scene->phase != kPhaseRunning) return;
     const Configuration& c = cfg();
     const int32_t step = scanFadeStep();
 

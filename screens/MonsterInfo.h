@@ -42,7 +42,7 @@ void startScanPanel(int32_t targetIndex);
 void renderScanPanel(int32_t slot);
 // The panel step of a battle frame: the close key, the fades, the release of
 // the battle and the draws. Does nothing unless the panel is open and the
-// battle runs (phase 0).
+// battle runs.
 void updateScanPanel();
 // Gives back the pixels of the scan images; the image objects stay.
 void releaseScanImagePixels();

@@ -52,8 +52,8 @@ void redrawVictoryInfoPanels();
 // Every frame of a won battle, after its once-per-battle work: the redraw
 // when one is pending, then each member's panel step.
 void updateVictoryPanels();
-// Battle phase 3: gives back the pixels of the panel images of each slot
-// that holds a member; the image objects stay.
+// While the battle is being left: gives back the pixels of the panel images
+// of each slot that holds a member; the image objects stay.
 void releaseVictoryPanelPixels();
 // onExit.
 void releaseVictoryPanelImages();

@@ -120,7 +120,7 @@ void buildDefaultGame() {
         window = newObject<MenuWindow>();
         window->subWindow = newObject<MenuWindow>();
     }
-    w.menuScene->window1c = windows[0];
+    w.menuScene->targetWindow = windows[0];
     w.menuScene->itemWindow = windows[1];
     w.menuScene->skillWindow = windows[2];
     w.menuScene->equipmentWindow = windows[3];
@@ -150,7 +150,7 @@ void buildDefaultGame() {
         auto* condition = add<ConditionRecord>(w.conditionDatabase, id);
         setText(condition->name, id == 1 ? "Death" : "Condition " + std::to_string(id));
         condition->priority = id == 1 ? 100 : 10;
-        condition->restriction = id == 1 ? 1 : 0;
+        condition->restriction = id == kDeathConditionId ? kRestrictionNoAction : kRestrictionNone;
         const int32_t rates[5] = {100, 80, 60, 30, 0};
         std::memcpy(condition->rates, rates, sizeof rates);
     }
@@ -301,7 +301,7 @@ Hero* addHero(int32_t id) {
     hero->battler.hp = 120;
     hero->battler.mp = 25;
     hero->battler.action = newObject<BattleAction>();
-    hero->battler.action->basicId = 7;
+    hero->battler.action->basicId = kBasicNone;
     setArraySize<int16_t>(hero->battler.conditions, 44);
     return hero;
 }
@@ -343,7 +343,7 @@ Monster* addMonsterToParty(int32_t templateId) {
     monster->battler.visible = 1;
     monster->templateId = templateId;
     monster->battler.action = newObject<BattleAction>();
-    monster->battler.action->basicId = 7;
+    monster->battler.action->basicId = kBasicNone;
     setArraySize<int16_t>(monster->battler.conditions, 44);
     HostListData* templates = w.monsterDatabase->list;
     for (int32_t i = 0; i < templates->count; ++i) {
@@ -431,7 +431,7 @@ void engineFrame(int32_t scene) {
         const Hero* hero = id > 0 ? heroRecord(id) : nullptr;
         if (hero == nullptr) continue;
         const int32_t pose = hero->battler.pose;
-        if (pose >= 0 && pose < 32) paintCentred(hero->battler, hero->poseImages[hero->battler.facing != 0][pose]);
+        if (pose >= 0 && pose < kBattlePoses) paintCentred(hero->battler, hero->poseImages[hero->battler.facing != 0][pose]);
     }
 }
 

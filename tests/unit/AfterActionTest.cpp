@@ -25,14 +25,10 @@ protected:
         standin::setText(attributeRecord(kPercentAttribute)->name, "Potion !2!");
         standin::setText(attributeRecord(kBoostAttribute)->name, "Boost !14!");
         ItemRecord* special = itemRecord(kSpecialItem);
-        special->type = 9;
+        special->type = kItemSpecial;
         hold(special->attributeSet, kPercentAttribute);
         hold(itemRecord(kBoostAccessory)->attributeSet, kBoostAttribute);
         standin::heroRecord(1)->equipment[4] = kBoostAccessory;
-    }
-    static void setAction(Battler* battler, uint8_t kind, int32_t skillId, int32_t itemId, uint8_t targetType,
-                          int32_t targetIndex) {
-        setBattleAction(battler, kind, 7, skillId, itemId, targetType, targetIndex);
     }
     // A skill and an item edited for the action, as the before-action steps leave them.
     void editRecords() {
@@ -50,9 +46,9 @@ struct StepCase {
     const char* name{};
     bool monsterActor{};
     int32_t actorRef{};  // hero id, or monster slot
-    uint8_t kind{};
+    ActionKind kind{};
     int32_t skillId{}, itemId{};
-    uint8_t targetType{};
+    TargetType targetType{};
     int32_t targetIndex{};
     bool success{};
     // What the steps left behind.
@@ -94,10 +90,10 @@ TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfter
         m.lastBattler = nullptr;
         m.lastActionKind = -1;
         lastHero = LastHeroAction{};
-        lastHero.basicId = 7;
+        lastHero.basicId = kBasicNone;
         m.equipmentItemBoost = 0;
         Battler* battler = c.monsterActor ? monster(c.actorRef) : hero(c.actorRef);
-        setAction(battler, c.kind, c.skillId, c.itemId, c.targetType, c.targetIndex);
+        setAction(battler, TestAction{c.kind, kBasicNone, c.skillId, c.itemId}.aimedAt(c.targetType, c.targetIndex));
         onDoBattlerAction(battler, true);
         editRecords();
 
@@ -120,17 +116,17 @@ TEST_F(AfterActionHook, RunsTheStepsOfItsKindOfActionAndOnlyTheClosingStepsAfter
 
 TEST_F(AfterActionHook, TheLastHeroActionKeepsItsTransformId) {
     mod().carried.afterAction.lastHeroAction.transformId = 4;
-    setAction(hero(2), 2, 0, 0, 0, 0);
+    setAction(hero(2), TestAction{kActionTransform});
     hero(2)->action->transformId = 9;
     onBattlerActionDone(hero(2), true);
-    EXPECT_EQ(mod().carried.afterAction.lastHeroAction.kind, 2);
+    EXPECT_EQ(mod().carried.afterAction.lastHeroAction.kind, kActionTransform);
     EXPECT_EQ(mod().carried.afterAction.lastHeroAction.transformId, 4);
 }
 
 TEST_F(AfterActionHook, OnlyAHeldPercentAttributeOfASpecialItemLooksUpTheBoost) {
     auto boostAfter = [&](int32_t itemId) {
         mod().battle.afterAction.equipmentItemBoost = -5;
-        setAction(hero(1), 3, 0, itemId, 1, 0);
+        setAction(hero(1), itemAction(itemId).onHero(0));
         onBattlerActionDone(hero(1), true);
         return mod().battle.afterAction.equipmentItemBoost;
     };
@@ -138,12 +134,12 @@ TEST_F(AfterActionHook, OnlyAHeldPercentAttributeOfASpecialItemLooksUpTheBoost) 
 
     // The attribute is not held.
     ItemRecord* unheld = itemRecord(31);
-    unheld->type = 9;
+    unheld->type = kItemSpecial;
     standin::setArraySize<uint8_t>(unheld->attributeSet, kPercentAttribute, 0);
     EXPECT_EQ(boostAfter(31), -5);
     // A medicine with the attribute is no special item.
     ItemRecord* medicine = itemRecord(32);
-    medicine->type = 6;
+    medicine->type = kItemMedicine;
     hold(medicine->attributeSet, kPercentAttribute);
     EXPECT_EQ(boostAfter(32), -5);
     // An item id that names no item.
@@ -153,12 +149,13 @@ TEST_F(AfterActionHook, OnlyAHeldPercentAttributeOfASpecialItemLooksUpTheBoost) 
 
 TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
     struct Case {
-        uint8_t targetType;
+        TargetType targetType;
         int32_t targetIndex;
         int32_t slot;
     };
-    const Case cases[] = {{3, 1, 1}, {4, 0, 0}, {3, 2, 2}, {3, 3, -1}, {3, -1, -1},
-                          {4, 8, -1}, {1, 1, -1}, {2, 0, -1}, {0, 0, -1}};
+    const Case cases[] = {{kTargetOneMonster, 1, 1},   {kTargetAllMonsters, 0, 0}, {kTargetOneMonster, 2, 2},
+                          {kTargetOneMonster, 3, -1},  {kTargetOneMonster, -1, -1}, {kTargetAllMonsters, 8, -1},
+                          {kTargetOneHero, 1, -1},     {kTargetAllHeroes, 0, -1},  {kTargetNone, 0, -1}};
     // The walk's scan opens the panel only on that slot.
     standin::setText(attributeRecord(kScanAttribute)->name, "Scan !4!");
     hold(skillRecord(kSkill)->attributeSet, kScanAttribute);
@@ -171,14 +168,14 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
         EXPECT_EQ(monsterTargetSlot(a), c.slot);
 
         mod().battle.scan.scanActive = 0;
-        setAction(hero(1), 1, kSkill, 0, c.targetType, c.targetIndex);
+        setAction(hero(1), skillAction(kSkill).aimedAt(c.targetType, c.targetIndex));
         onBattlerActionDone(hero(1), true);
         EXPECT_EQ(mod().battle.scan.scanActive, c.slot >= 0 ? 1 : 0);
     }
 }
 
 TEST_F(AfterActionHook, ASkillThatNamesNoSkillStillWritesBackItsSavedSkill) {
-    setAction(hero(1), 1, 0, 0, 3, 0);
+    setAction(hero(1), skillAction(0).onMonster(0));
     onDoBattlerAction(hero(1), true);
     saveSkillFields(kSkill);
     skillRecord(kSkill)->power = 70;

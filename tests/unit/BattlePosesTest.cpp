@@ -198,7 +198,7 @@ TEST_F(BattlePoses, TheFloatStepSwitchesThePosesOncePerChange) {
     Configuration& c = mod().config;
     c.floatConditionId = 21;
     c.floatImmunityAttributeId = 30;
-    w().battleScene->phase = 0;
+    w().battleScene->phase = kPhaseRunning;
     conditionCounter(hero(kHero), 21) = 1;
     const std::string templateLoad = "BattleCharSet/Float_Template.png";
     runHeroLoop();

@@ -175,11 +175,11 @@ TEST_F(BattleSetup, ResetClearsTheLastActionAndKeepsTheLastHeroActionsTargets) {
     mod().battle.afterAction.lastBattler = &actor(1)->battler;
     mod().battle.afterAction.lastActionKind = 3;
     LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
-    last.kind = 1;
-    last.basicId = 0;
+    last.kind = kActionSkill;
+    last.basicId = kBasicAttack;
     last.skillId = 12;
     last.itemId = 4;
-    last.targetType = 3;
+    last.targetType = kTargetOneMonster;
     last.targetIndex = 2;
     mod().battle.messageLog.displayStarted = 1;
     mod().carried.messageLog.shown = 1;

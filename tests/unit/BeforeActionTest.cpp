@@ -30,9 +30,10 @@ struct ExportCase {
     const char* name{};
     bool monsterActor{};
     int32_t actorRef{};  // hero id, or monster slot
-    uint8_t kind{}, basicId{};
+    ActionKind kind{};
+    BasicAction basicId{};
     int32_t skillId{}, itemId{};
-    uint8_t targetType{};
+    TargetType targetType{};
     int32_t targetIndex{};
     bool firstTry{};
     std::array<int32_t, 8> variables{};  // 5076 .. 5083
@@ -74,7 +75,7 @@ TEST_F(BeforeActionHook, PublishesTheActionInTheFixedVariablesAndSwitches) {
         switchRef(5194) = 1;
         switchRef(5195) = 1;
         Battler* battler = c.monsterActor ? monster(c.actorRef) : hero(c.actorRef);
-        setBattleAction(battler, c.kind, c.basicId, c.skillId, c.itemId, c.targetType, c.targetIndex);
+        setAction(battler, TestAction{c.kind, c.basicId, c.skillId, c.itemId, c.targetType, c.targetIndex});
         EXPECT_TRUE(onDoBattlerAction(battler, c.firstTry));
         EXPECT_EQ(actionVariables(), c.variables);
         EXPECT_EQ(switchOn(5194), c.monsterActorSwitch);
@@ -84,25 +85,25 @@ TEST_F(BeforeActionHook, PublishesTheActionInTheFixedVariablesAndSwitches) {
 
 TEST_F(BeforeActionHook, GrowsTheGameArraysToTheLastActionNumbers) {
     ASSERT_LT(w().gameSystem->variables.size, 5076);
-    setBattleAction(hero(1), 0, 0, 0, 0, 3, 0);
+    setAction(hero(1), attackAction().onMonster(0));
     onDoBattlerAction(hero(1), true);
     EXPECT_EQ(w().gameSystem->variables.size, 5083);
     EXPECT_EQ(w().gameSystem->switches.size, 5195);
 }
 
 TEST_F(BeforeActionHook, KeepsTheLastSingleTargetAcrossGroupActions) {
-    setBattleAction(hero(1), 0, 0, 0, 0, 3, 2);
+    setAction(hero(1), attackAction().onMonster(2));
     onDoBattlerAction(hero(1), true);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 3);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
-    setBattleAction(hero(2), 1, 7, 5, 0, 4, 0);
+    setAction(hero(2), skillAction(5).onMonsters());
     onDoBattlerAction(hero(2), true);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 4);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
     // The end steps also run for a first try of 0.
-    setBattleAction(monster(0), 1, 7, 5, 0, 1, 1);
+    setAction(monster(0), skillAction(5).onHero(1));
     onDoBattlerAction(monster(0), false);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 1);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 1);
@@ -145,25 +146,25 @@ TEST_F(BeforeActionHook, TheCallbacksGiveTrueWithoutABattler) {
 TEST_F(BeforeActionHook, ASkillChangeLeftByAFailedActionIsWrittenBackAtTheNextSave) {
     SkillRecord* first = skillRecord(10);
     SkillRecord* second = skillRecord(11);
-    first->savedField48 = 4;
+    first->unknownSavedWithPower = 4;
     second->mpCost = 8;
 
     // An "!18!"-style change of skill 10 whose action fails.
-    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setAction(hero(1), skillAction(10).onMonster(0));
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);
     first->mpCost = 1;
-    first->savedField48 = 0;
+    first->unknownSavedWithPower = 0;
     patch().skillRestorePending = true;
     onBattlerActionDone(hero(1), false);
     EXPECT_EQ(first->mpCost, 1);
 
     // The next action changes skill 11: skill 10 is written back first.
-    setBattleAction(hero(2), 1, 7, 11, 0, 3, 0);
+    setAction(hero(2), skillAction(11).onMonster(0));
     onDoBattlerAction(hero(2), true);
     saveSkillFields(11);
     EXPECT_EQ(first->mpCost, 5);
-    EXPECT_EQ(first->savedField48, 4);
+    EXPECT_EQ(first->unknownSavedWithPower, 4);
     second->mpCost = 1;
     patch().skillRestorePending = true;
     onBattlerActionDone(hero(2), true);
@@ -179,7 +180,7 @@ TEST_F(BeforeActionHook, AFailedScalingIsNotScaledAgainByTheNextActionOfTheSameS
         skill->power = skill->power * 150 / 100;
         patch().skillRestorePending = true;
     };
-    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setAction(hero(1), skillAction(10).onMonster(0));
     onDoBattlerAction(hero(1), true);
     scaleByHalfAgain();
     onBattlerActionDone(hero(1), false);
@@ -194,20 +195,20 @@ TEST_F(BeforeActionHook, AFailedScalingIsNotScaledAgainByTheNextActionOfTheSameS
 
 TEST_F(BeforeActionHook, TwoChangesOfOneSkillInOneActionRestoreTheValuesFromBeforeTheFirst) {
     SkillRecord* skill = skillRecord(10);
-    skill->savedField48 = 6;
-    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
+    skill->unknownSavedWithPower = 6;
+    setAction(hero(1), skillAction(10).onMonster(0));
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);  // "!18!"
     skill->mpCost = 1;
     patch().skillRestorePending = true;
     saveSkillFields(10);  // "!19!"
     skill->power = 45;
-    skill->savedField48 = 2;
+    skill->unknownSavedWithPower = 2;
     EXPECT_EQ(skill->mpCost, 1);
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(skill->mpCost, 5);
     EXPECT_EQ(skill->power, 20);
-    EXPECT_EQ(skill->savedField48, 6);
+    EXPECT_EQ(skill->unknownSavedWithPower, 6);
 }
 
 // A save marks its record pending; the write-back clears the mark, and a
@@ -238,7 +239,7 @@ TEST_F(BeforeActionHook, ARestoreGoesIntoTheRecordTheValuesCameFrom) {
     savedItem->recovery[1] = 50;
     otherItem->recovery[1] = 60;
 
-    setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
+    setAction(hero(1), skillAction(10).onMonster(0));
     onDoBattlerAction(hero(1), true);
     saveSkillFields(10);
     saved->power = 99;
@@ -260,7 +261,7 @@ TEST_F(BeforeActionHook, PendingChangesAreWrittenBackWhenABattleStartsAndWhenItI
     SkillRecord* skill = skillRecord(10);
     ItemRecord* item = itemRecord(20);
     auto failedChanges = [&] {
-        setBattleAction(hero(1), 1, 7, 10, 0, 3, 0);
+        setAction(hero(1), skillAction(10).onMonster(0));
         onDoBattlerAction(hero(1), true);
         saveSkillFields(10);
         skill->mpCost = 1;
@@ -297,7 +298,7 @@ protected:
         BeforeActionHook::SetUp();
         standin::setText(attributeRecord(kStyle)->name, "Mult @");
         ItemRecord* weapon = itemRecord(kWeapon);
-        weapon->type = 1;
+        weapon->type = kItemWeapon;
         weapon->animation = 3;
         standin::setArraySize<uint8_t>(weapon->attributeSet, 60, 0);
         weapon->attributeSet.entries[kStyle - 1] = 1;

@@ -26,8 +26,6 @@ constexpr int32_t kPlainSkill = 20, kPairedAttributeSkill = 21, kRaspSkill = 22,
                   kConditionSkill = 24, kHealSkill = 25, kBoonSkill = 26, kReviveSkill = 27,
                   kDeathNoReviveSkill = 28;
 
-constexpr uint8_t kBasic = 0, kSkillKind = 1, kTransform = 2, kItemKind = 3;
-constexpr uint8_t kNoTarget = 0, kOneHero = 1, kAllHeroes = 2, kOneMonster = 3, kAllMonsters = 4;
 
 class Counters : public ModuleTest {
 protected:
@@ -63,21 +61,22 @@ protected:
         variableRef(kChanceVariable) = 100;
 
         hold(skillRecord(kPairedAttributeSkill)->attributeSet, kPairedAttribute);
-        skillRecord(kRaspSkill)->counterTest4d = 1;
-        skillRecord(kResistSkill)->counterTest64 = 1;
+        skillRecord(kRaspSkill)->raspCounterFlag = 1;
+        skillRecord(kResistSkill)->resistCounterFlag = 1;
         hold(skillRecord(kConditionSkill)->conditionSet, kListedCondition);
         hold(skillRecord(kHealSkill)->attributeSet, kHealAttribute);
         hold(skillRecord(kBoonSkill)->conditionSet, kBoonCondition);
         hold(skillRecord(kReviveSkill)->conditionSet, 1);
-        skillRecord(kReviveSkill)->counterTest6c = 1;
+        skillRecord(kReviveSkill)->reviveCounterFlag = 1;
         hold(skillRecord(kDeathNoReviveSkill)->conditionSet, 1);
 
         standin::setParty({1, 2, 3, 4});
         standin::setMonsters({3, 5, 7});
     }
-    // A counter row of the template; kind 0 with basic action 0 unless given.
+    // A counter row of the template; a plain attack unless given.
     static MonsterAction* addCounterRow(int32_t templateId, int32_t timing, int32_t trigger, int32_t rating,
-                                        uint8_t kind = kBasic, uint8_t basicId = 0, int32_t skillId = 0,
+                                        ActionKind kind = kActionBasic, BasicAction basicId = kBasicAttack,
+                                        int32_t skillId = 0,
                                         int32_t transformId = 0) {
         MonsterAction* row = standin::addMonsterAction(monsterTemplate(templateId));
         row->switchOnFlag = 1;
@@ -92,14 +91,9 @@ protected:
     }
     // Entering the battle files the rows and makes the message log.
     static void startBattle() { onFrame(kBattleScene); }
-    static void setAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, uint8_t targetType,
-                          int32_t targetIndex) {
-        setBattleAction(battler, kind, basicId, skillId, kind == kItemKind ? 1 : 0, targetType, targetIndex);
-    }
     // A hero's finished action through the loader's callback.
-    static void heroActs(int32_t heroId, uint8_t kind, uint8_t basicId, int32_t skillId, uint8_t targetType,
-                         int32_t targetIndex) {
-        setAction(hero(heroId), kind, basicId, skillId, targetType, targetIndex);
+    static void heroActs(int32_t heroId, const TestAction& action) {
+        setAction(hero(heroId), action);
         onBattlerActionDone(hero(heroId), true);
     }
     static CounterBattle& state() { return mod().battle.counters; }
@@ -118,45 +112,46 @@ TEST_F(Counters, SelectionMatchesTheTriggerKeyForTheActionKindAndTargetSide) {
     struct SelectCase {
         const char* name;
         int32_t trigger;
-        uint8_t kind, basicId;
+        ActionKind kind;
+        BasicAction basicId;
         int32_t skillId;
-        uint8_t targetType;
+        TargetType targetType;
         bool selected;
     };
     const std::vector<SelectCase> cases = {
-        {"plain attack", kPhysical, kBasic, 0, 0, kOneMonster, true},
-        {"second attack is not a plain attack", kPhysical, kBasic, 1, 0, kOneMonster, false},
-        {"defend", kPhysical, kBasic, 2, 0, kOneMonster, false},
-        {"a skill is no plain attack", kPhysical, kSkillKind, 0, kPlainSkill, kOneMonster, false},
-        {"item", kItem, kItemKind, 7, 0, kOneHero, true},
-        {"an attack is no item", kItem, kBasic, 0, 0, kOneMonster, false},
-        {"any skill on monsters", kSkill, kSkillKind, 7, kPlainSkill, kOneMonster, true},
-        {"any skill on heroes", kSkill, kSkillKind, 7, kPlainSkill, kAllHeroes, true},
-        {"any skill without a target", kSkill, kSkillKind, 7, kPlainSkill, kNoTarget, true},
-        {"a transform is no skill", kSkill, kTransform, 7, kPlainSkill, kOneMonster, false},
-        {"paired attribute on one monster", kAttributePaired, kSkillKind, 7, kPairedAttributeSkill, kOneMonster, true},
-        {"paired attribute on all monsters", kAttributePaired, kSkillKind, 7, kPairedAttributeSkill, kAllMonsters,
+        {"plain attack", kPhysical, kActionBasic, kBasicAttack, 0, kTargetOneMonster, true},
+        {"second attack is not a plain attack", kPhysical, kActionBasic, kBasicDoubleAttack, 0, kTargetOneMonster, false},
+        {"defend", kPhysical, kActionBasic, kBasicDefend, 0, kTargetOneMonster, false},
+        {"a skill is no plain attack", kPhysical, kActionSkill, kBasicAttack, kPlainSkill, kTargetOneMonster, false},
+        {"item", kItem, kActionItem, kBasicNone, 0, kTargetOneHero, true},
+        {"an attack is no item", kItem, kActionBasic, kBasicAttack, 0, kTargetOneMonster, false},
+        {"any skill on monsters", kSkill, kActionSkill, kBasicNone, kPlainSkill, kTargetOneMonster, true},
+        {"any skill on heroes", kSkill, kActionSkill, kBasicNone, kPlainSkill, kTargetAllHeroes, true},
+        {"any skill without a target", kSkill, kActionSkill, kBasicNone, kPlainSkill, kTargetNone, true},
+        {"a transform is no skill", kSkill, kActionTransform, kBasicNone, kPlainSkill, kTargetOneMonster, false},
+        {"paired attribute on one monster", kAttributePaired, kActionSkill, kBasicNone, kPairedAttributeSkill, kTargetOneMonster, true},
+        {"paired attribute on all monsters", kAttributePaired, kActionSkill, kBasicNone, kPairedAttributeSkill, kTargetAllMonsters,
          true},
-        {"paired attribute aimed at heroes", kAttributePaired, kSkillKind, 7, kPairedAttributeSkill, kOneHero, false},
-        {"paired attribute not held", kAttributePaired, kSkillKind, 7, kPlainSkill, kOneMonster, false},
-        {"a switch without its attribute", kAttributeUnpaired, kSkillKind, 7, kPairedAttributeSkill, kOneMonster,
+        {"paired attribute aimed at heroes", kAttributePaired, kActionSkill, kBasicNone, kPairedAttributeSkill, kTargetOneHero, false},
+        {"paired attribute not held", kAttributePaired, kActionSkill, kBasicNone, kPlainSkill, kTargetOneMonster, false},
+        {"a switch without its attribute", kAttributeUnpaired, kActionSkill, kBasicNone, kPairedAttributeSkill, kTargetOneMonster,
          false},
-        {"rasp on monsters", kRasp, kSkillKind, 7, kRaspSkill, kOneMonster, true},
-        {"rasp aimed at heroes", kRasp, kSkillKind, 7, kRaspSkill, kAllHeroes, false},
-        {"resist down on monsters", kResistDown, kSkillKind, 7, kResistSkill, kAllMonsters, true},
-        {"resist down aimed at heroes", kResistDown, kSkillKind, 7, kResistSkill, kOneHero, false},
-        {"resist on heroes", kResist, kSkillKind, 7, kResistSkill, kOneHero, true},
-        {"resist aimed at monsters", kResist, kSkillKind, 7, kResistSkill, kOneMonster, false},
-        {"listed condition on monsters", kCondition, kSkillKind, 7, kConditionSkill, kOneMonster, true},
-        {"listed condition aimed at heroes", kCondition, kSkillKind, 7, kConditionSkill, kOneHero, false},
-        {"condition not held", kCondition, kSkillKind, 7, kPlainSkill, kOneMonster, false},
-        {"heal on the party", kHeal, kSkillKind, 7, kHealSkill, kAllHeroes, true},
-        {"heal aimed at monsters", kHeal, kSkillKind, 7, kHealSkill, kOneMonster, false},
-        {"boon on one hero", kBoon, kSkillKind, 7, kBoonSkill, kOneHero, true},
-        {"boon aimed at monsters", kBoon, kSkillKind, 7, kBoonSkill, kAllMonsters, false},
-        {"revive on the party", kRevive, kSkillKind, 7, kReviveSkill, kAllHeroes, true},
-        {"death without the revive flag", kRevive, kSkillKind, 7, kDeathNoReviveSkill, kAllHeroes, false},
-        {"unknown trigger", kUnknown, kBasic, 0, 0, kOneMonster, false},
+        {"rasp on monsters", kRasp, kActionSkill, kBasicNone, kRaspSkill, kTargetOneMonster, true},
+        {"rasp aimed at heroes", kRasp, kActionSkill, kBasicNone, kRaspSkill, kTargetAllHeroes, false},
+        {"resist down on monsters", kResistDown, kActionSkill, kBasicNone, kResistSkill, kTargetAllMonsters, true},
+        {"resist down aimed at heroes", kResistDown, kActionSkill, kBasicNone, kResistSkill, kTargetOneHero, false},
+        {"resist on heroes", kResist, kActionSkill, kBasicNone, kResistSkill, kTargetOneHero, true},
+        {"resist aimed at monsters", kResist, kActionSkill, kBasicNone, kResistSkill, kTargetOneMonster, false},
+        {"listed condition on monsters", kCondition, kActionSkill, kBasicNone, kConditionSkill, kTargetOneMonster, true},
+        {"listed condition aimed at heroes", kCondition, kActionSkill, kBasicNone, kConditionSkill, kTargetOneHero, false},
+        {"condition not held", kCondition, kActionSkill, kBasicNone, kPlainSkill, kTargetOneMonster, false},
+        {"heal on the party", kHeal, kActionSkill, kBasicNone, kHealSkill, kTargetAllHeroes, true},
+        {"heal aimed at monsters", kHeal, kActionSkill, kBasicNone, kHealSkill, kTargetOneMonster, false},
+        {"boon on one hero", kBoon, kActionSkill, kBasicNone, kBoonSkill, kTargetOneHero, true},
+        {"boon aimed at monsters", kBoon, kActionSkill, kBasicNone, kBoonSkill, kTargetAllMonsters, false},
+        {"revive on the party", kRevive, kActionSkill, kBasicNone, kReviveSkill, kTargetAllHeroes, true},
+        {"death without the revive flag", kRevive, kActionSkill, kBasicNone, kDeathNoReviveSkill, kTargetAllHeroes, false},
+        {"unknown trigger", kUnknown, kActionBasic, kBasicAttack, 0, kTargetOneMonster, false},
     };
     MonsterAction* row = addCounterRow(3, kNext, kPhysical, 100);
     startBattle();
@@ -164,16 +159,16 @@ TEST_F(Counters, SelectionMatchesTheTriggerKeyForTheActionKindAndTargetSide) {
     for (const SelectCase& c : cases) {
         SCOPED_TRACE(c.name);
         row->switchOffId = c.trigger;
-        setAction(hero(1), c.kind, c.basicId, c.skillId, c.targetType, 0);
+        setAction(hero(1), TestAction{c.kind, c.basicId, c.skillId, c.kind == kActionItem ? 1 : 0}.aimedAt(c.targetType));
         EXPECT_EQ(selectCounterAction(0), c.selected ? 1 : -1);
     }
     // A missing key reads 0: a row whose trigger is 0 matches nothing.
     mod().config.counterPhysicalSwitch = 0;
     mod().config.counterSkillSwitch = 0;
     row->switchOffId = 0;
-    setAction(hero(1), kBasic, 0, 0, kOneMonster, 0);
+    setAction(hero(1), attackAction().onMonster(0));
     EXPECT_EQ(selectCounterAction(0), -1);
-    setAction(hero(1), kSkillKind, 7, kPlainSkill, kOneMonster, 0);
+    setAction(hero(1), skillAction(kPlainSkill).onMonster(0));
     EXPECT_EQ(selectCounterAction(0), -1);
 }
 
@@ -183,11 +178,11 @@ TEST_F(Counters, SelectionTakesTheFirstMatchingRowAndOnlyItsRatingDecides) {
     startBattle();
     // Draws: the one roll, then the selected row's rating.
     standin::scriptRand({0, 50});
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     EXPECT_EQ(selectCounterAction(1), 2);
     EXPECT_TRUE(pendingSlots().empty());
     standin::scriptRand({0, 49});
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{1});
 }
 
@@ -196,7 +191,7 @@ TEST_F(Counters, ABoonRowWithoutABoonFailsBeforeTheReviveTestOfTheSameKey) {
     addCounterRow(3, kNext, kBoon, 100);
     startBattle();
     mod().battle.afterAction.lastBattler = hero(1);
-    setAction(hero(1), kSkillKind, 7, kReviveSkill, kAllHeroes, 0);
+    setAction(hero(1), skillAction(kReviveSkill).onParty());
     EXPECT_EQ(selectCounterAction(0), -1);
     // Without the boon key on it, the row's key passes as a revive trigger.
     mod().config.counterBoonSwitch = kUnknown;
@@ -210,12 +205,12 @@ TEST_F(Counters, OneRollPerHeroActionAndOnlyLivingMonstersThatCanActAnswer) {
 
     // Chance 0: the roll is still drawn, and nothing fires.
     variableRef(kChanceVariable) = 0;
-    heroActs(1, kSkillKind, 7, kHealSkill, kAllHeroes, 0);
+    heroActs(1, skillAction(kHealSkill).onParty());
     EXPECT_EQ(standin::randDraws(), 1u);
     EXPECT_TRUE(pendingSlots().empty());
     mod().config.counterPercentageGlobalVariable = 0;
     variableRef(kChanceVariable) = 100;
-    heroActs(1, kSkillKind, 7, kHealSkill, kAllHeroes, 0);
+    heroActs(1, skillAction(kHealSkill).onParty());
     EXPECT_EQ(standin::randDraws(), 2u);
     EXPECT_TRUE(pendingSlots().empty());
     // A monster's own action rolls nothing.
@@ -225,21 +220,21 @@ TEST_F(Counters, OneRollPerHeroActionAndOnlyLivingMonstersThatCanActAnswer) {
     // A heal on the party reaches every monster alive and able to act.
     mod().config.counterPercentageGlobalVariable = kChanceVariable;
     monster(0)->hp = 0;
-    conditionRecord(5)->restriction = 1;
+    conditionRecord(5)->restriction = kRestrictionNoAction;
     conditionCounter(monster(1), 5) = 1;
-    heroActs(1, kSkillKind, 7, kHealSkill, kAllHeroes, 0);
+    heroActs(1, skillAction(kHealSkill).onParty());
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{2});
 }
 
 TEST_F(Counters, AnActionOnOneMonsterReachesOnlyThatMonster) {
     for (int32_t templateId : {3, 5, 7}) addCounterRow(templateId, kNext, kPhysical, 100);
     startBattle();
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{1});
     // A target slot that holds no monster of this battle reaches none.
     state().counterPending.fill(0);
-    heroActs(1, kBasic, 0, 0, kOneMonster, 5);
-    heroActs(1, kBasic, 0, 0, kOneMonster, 9);
+    heroActs(1, attackAction().onMonster(5));
+    heroActs(1, attackAction().onMonster(9));
     EXPECT_TRUE(pendingSlots().empty());
 }
 
@@ -247,20 +242,20 @@ TEST_F(Counters, TheStoredTargetFollowsTheTimingSwitch) {
     struct TargetCase {
         const char* name;
         int32_t timing;
-        uint8_t heroTargetType;
+        TargetType heroTargetType;
         int32_t pickDraw;  // -1: no pick is drawn
         int32_t target;
     };
     // Monster slot 1 is invisible, hero 2 (party slot 1) is down.
     const std::vector<TargetCase> cases = {
-        {"attack on a monster: a random visible monster", kNext, kOneMonster, 1, 2},
-        {"on all monsters, immediate", kImmediate, kAllMonsters, 0, 0},
-        {"heal on the party: a random hero not down", kNext, kAllHeroes, 2, 3},
-        {"on one hero", kImmediate, kOneHero, 4, 2},
-        {"return: the hero that acted", kReturnNext, kOneMonster, -1, 2},
-        {"return at once", kReturnImmediate, kAllHeroes, -1, 2},
-        {"self: the monster's own slot", kSelfNext, kOneMonster, -1, 0},
-        {"self at once", kSelfImmediate, kAllHeroes, -1, 0},
+        {"attack on a monster: a random visible monster", kNext, kTargetOneMonster, 1, 2},
+        {"on all monsters, immediate", kImmediate, kTargetAllMonsters, 0, 0},
+        {"heal on the party: a random hero not down", kNext, kTargetAllHeroes, 2, 3},
+        {"on one hero", kImmediate, kTargetOneHero, 4, 2},
+        {"return: the hero that acted", kReturnNext, kTargetOneMonster, -1, 2},
+        {"return at once", kReturnImmediate, kTargetAllHeroes, -1, 2},
+        {"self: the monster's own slot", kSelfNext, kTargetOneMonster, -1, 0},
+        {"self at once", kSelfImmediate, kTargetAllHeroes, -1, 0},
     };
     MonsterAction* row = addCounterRow(3, kNext, kSkill, 100);
     startBattle();
@@ -275,7 +270,7 @@ TEST_F(Counters, TheStoredTargetFollowsTheTimingSwitch) {
             standin::scriptRand({0, 0, c.pickDraw});
         else
             standin::scriptRand({0, 0});
-        heroActs(3, kSkillKind, 7, kPlainSkill, c.heroTargetType, 0);
+        heroActs(3, skillAction(kPlainSkill).aimedAt(c.heroTargetType));
         EXPECT_EQ(pendingSlots(), std::vector<int32_t>{0});
         EXPECT_EQ(record(0).targetIndex, c.target);
         EXPECT_EQ(standin::randDraws(), c.pickDraw >= 0 ? 3u : 2u);
@@ -302,29 +297,54 @@ TEST_F(Counters, NoCandidateGivesMinusOneWithoutADraw) {
 TEST_F(Counters, ReplayTurnsTheRecordIntoTheMonstersAction) {
     struct ReplayCase {
         const char* name;
-        uint8_t kind, basicId;
-        int32_t skillScope;  // scope of skill 30, the record's skill
+        ActionKind kind;
+        BasicAction basicId;
+        SkillScope skillScope;  // scope of skill 30, the record's skill
         int32_t storedTarget;
         // The monster's action afterwards.
-        uint8_t basicAfter;
+        BasicAction basicAfter;
         int32_t skillAfter, transformAfter;
-        uint8_t targetTypeAfter;
+        TargetType targetTypeAfter;
         int32_t targetIndexAfter;
     };
     // The engine chose: basic 7, skill 11, transform 12, item 13, all heroes, index 1.
     const std::vector<ReplayCase> cases = {
-        {"basic: one hero", kBasic, 1, 0, 3, 1, 11, 12, kOneHero, 3},
-        {"basic: keep the engine's target", kBasic, 1, 0, -1, 1, 11, 12, kOneHero, 1},
-        {"basic: an empty party slot keeps it", kBasic, 1, 0, 2, 1, 11, 12, kOneHero, 1},
-        {"skill scope 0", kSkillKind, 0, 0, 0, 7, 30, 12, kOneHero, 0},
-        {"skill scope 1", kSkillKind, 0, 1, 3, 7, 30, 12, kAllHeroes, 3},
-        {"skill scope 2: itself", kSkillKind, 0, 2, 2, 7, 30, 12, kOneMonster, 2},
-        {"skill scope 3", kSkillKind, 0, 3, 0, 7, 30, 12, kOneMonster, 0},
-        {"skill scope 4", kSkillKind, 0, 4, 1, 7, 30, 12, kAllMonsters, 1},
-        {"skill scope 3: no monster in that slot", kSkillKind, 0, 3, 5, 7, 30, 12, kOneMonster, 1},
-        {"skill of another scope keeps the target type", kSkillKind, 0, 9, 0, 7, 30, 12, kAllHeroes, 0},
-        {"transform", kTransform, 0, 0, -1, 7, 11, 31, kAllHeroes, 1},
-        {"item: only the kind", kItemKind, 0, 0, -1, 7, 11, 12, kAllHeroes, 1},
+        {.name = "basic: one hero", .kind = kActionBasic, .basicId = kBasicDoubleAttack, .skillScope = kScopeOneEnemy,
+         .storedTarget = 3, .basicAfter = kBasicDoubleAttack, .skillAfter = 11, .transformAfter = 12,
+         .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 3},
+        {.name = "basic: keep the engine's target", .kind = kActionBasic, .basicId = kBasicDoubleAttack,
+         .skillScope = kScopeOneEnemy, .storedTarget = -1, .basicAfter = kBasicDoubleAttack, .skillAfter = 11,
+         .transformAfter = 12, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "basic: an empty party slot keeps it", .kind = kActionBasic, .basicId = kBasicDoubleAttack,
+         .skillScope = kScopeOneEnemy, .storedTarget = 2, .basicAfter = kBasicDoubleAttack, .skillAfter = 11,
+         .transformAfter = 12, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "skill scope 0", .kind = kActionSkill, .basicId = kBasicAttack, .skillScope = kScopeOneEnemy,
+         .storedTarget = 0, .basicAfter = kBasicNone, .skillAfter = 30, .transformAfter = 12,
+         .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 0},
+        {.name = "skill scope 1", .kind = kActionSkill, .basicId = kBasicAttack, .skillScope = kScopeAllEnemies,
+         .storedTarget = 3, .basicAfter = kBasicNone, .skillAfter = 30, .transformAfter = 12,
+         .targetTypeAfter = kTargetAllHeroes, .targetIndexAfter = 3},
+        {.name = "skill scope 2: itself", .kind = kActionSkill, .basicId = kBasicAttack, .skillScope = kScopeSelf,
+         .storedTarget = 2, .basicAfter = kBasicNone, .skillAfter = 30, .transformAfter = 12,
+         .targetTypeAfter = kTargetOneMonster, .targetIndexAfter = 2},
+        {.name = "skill scope 3", .kind = kActionSkill, .basicId = kBasicAttack, .skillScope = kScopeOneAlly,
+         .storedTarget = 0, .basicAfter = kBasicNone, .skillAfter = 30, .transformAfter = 12,
+         .targetTypeAfter = kTargetOneMonster, .targetIndexAfter = 0},
+        {.name = "skill scope 4", .kind = kActionSkill, .basicId = kBasicAttack, .skillScope = kScopeAllAllies,
+         .storedTarget = 1, .basicAfter = kBasicNone, .skillAfter = 30, .transformAfter = 12,
+         .targetTypeAfter = kTargetAllMonsters, .targetIndexAfter = 1},
+        {.name = "skill scope 3: no monster in that slot", .kind = kActionSkill, .basicId = kBasicAttack,
+         .skillScope = kScopeOneAlly, .storedTarget = 5, .basicAfter = kBasicNone, .skillAfter = 30,
+         .transformAfter = 12, .targetTypeAfter = kTargetOneMonster, .targetIndexAfter = 1},
+        {.name = "skill of another scope keeps the target type", .kind = kActionSkill, .basicId = kBasicAttack,
+         .skillScope = static_cast<SkillScope>(9), .storedTarget = 0, .basicAfter = kBasicNone, .skillAfter = 30,
+         .transformAfter = 12, .targetTypeAfter = kTargetAllHeroes, .targetIndexAfter = 0},
+        {.name = "transform", .kind = kActionTransform, .basicId = kBasicAttack, .skillScope = kScopeOneEnemy,
+         .storedTarget = -1, .basicAfter = kBasicNone, .skillAfter = 11, .transformAfter = 31,
+         .targetTypeAfter = kTargetAllHeroes, .targetIndexAfter = 1},
+        {.name = "item: only the kind", .kind = kActionItem, .basicId = kBasicAttack, .skillScope = kScopeOneEnemy,
+         .storedTarget = -1, .basicAfter = kBasicNone, .skillAfter = 11, .transformAfter = 12,
+         .targetTypeAfter = kTargetAllHeroes, .targetIndexAfter = 1},
     };
     standin::setParty({1, 2, 0, 4});
     for (const ReplayCase& c : cases) {
@@ -333,11 +353,11 @@ TEST_F(Counters, ReplayTurnsTheRecordIntoTheMonstersAction) {
         Battler* m = monster(2);
         BattleAction& a = *m->action;
         a = BattleAction{};
-        a.basicId = 7;
+        a.basicId = kBasicNone;
         a.skillId = 11;
         a.transformId = 12;
         a.itemId = 13;
-        a.targetType = kAllHeroes;
+        a.targetType = kTargetAllHeroes;
         a.targetIndex = 1;
         m->turnCounter = 5;
         CounterRecord& r = record(2);
@@ -361,18 +381,18 @@ TEST_F(Counters, ReplayTurnsTheRecordIntoTheMonstersAction) {
     }
     // Nothing pending: the engine's action stays.
     state().counterPending[2] = 0;
-    monster(2)->action->kind = kBasic;
+    monster(2)->action->kind = kActionBasic;
     onDoBattlerAction(monster(2), true);
-    EXPECT_EQ(monster(2)->action->kind, kBasic);
+    EXPECT_EQ(monster(2)->action->kind, kActionBasic);
     EXPECT_EQ(monster(2)->turnCounter, 4);
 }
 
 TEST_F(Counters, AnImmediateCounterFillsTheGaugeAndGivesItBackAfterTheAction) {
-    addCounterRow(5, kImmediate, kPhysical, 100, kSkillKind, 0, 40);
+    addCounterRow(5, kImmediate, kPhysical, 100, kActionSkill, kBasicAttack, 40);
     startBattle();
     Battler* m = monster(1);
     m->atb = 1234;
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     EXPECT_EQ(m->atb, 300000);
     EXPECT_EQ(state().counterSavedAtb[1], 1234);
 
@@ -414,9 +434,9 @@ TEST_F(Counters, ASecondCounterBeforeTheMonsterActsKeepsTheFirstSavedGauge) {
         SCOPED_TRACE(c.name);
         m->atb = 1234;
         row->switchOnId = c.firstTiming;
-        heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+        heroActs(1, attackAction().onMonster(1));
         row->switchOnId = c.secondTiming;
-        heroActs(2, kBasic, 0, 0, kOneMonster, 1);
+        heroActs(2, attackAction().onMonster(1));
         onDoBattlerAction(m, true);
         m->atb = 77;
         onBattlerActionDone(m, true);
@@ -431,7 +451,7 @@ TEST_F(Counters, TheMessageAnnouncesTheMonsterAndTheTriggerSwitch) {
     addCounterRow(7, kNext, kItem, 100);
     startBattle();
     w().trace.clear();
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     const std::vector<std::string> announced = {"sound-stop", "sound Sound/Grand_Dragon_02.wav 100 70 50"};
     ASSERT_GE(w().trace.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(w().trace.begin(), w().trace.begin() + 2), announced);
@@ -440,17 +460,17 @@ TEST_F(Counters, TheMessageAnnouncesTheMonsterAndTheTriggerSwitch) {
     ASSERT_FALSE(mod().carried.messageLog.pageLines.empty());
     EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 5 counter attack triggered by Blade!");
     // A trigger switch without a name record shows an empty name.
-    heroActs(1, kItemKind, 0, 0, kOneMonster, 2);
+    heroActs(1, itemAction(1).withBasic(kBasicAttack).onMonster(2));
     EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 7 counter attack triggered by !");
 }
 
 TEST_F(Counters, TheSilenceSwitchStoresTheCounterWithoutMessageOrHold) {
-    addCounterRow(5, kNext, kPhysical, 100, kSkillKind, 0, 40);
+    addCounterRow(5, kNext, kPhysical, 100, kActionSkill, kBasicAttack, 40);
     startBattle();
     switchRef(kSilenceSwitch) = 1;
     const int32_t lines = mod().carried.messageLog.linesWritten;
     w().trace.clear();
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     EXPECT_EQ(pendingSlots(), std::vector<int32_t>{1});
     EXPECT_EQ(traced("sound").size(), 0u);
     EXPECT_EQ(traced("flash ").size(), 0u);
@@ -481,10 +501,10 @@ TEST_F(Counters, TheMessageHoldsTheBattleForItsFramesLessOne) {
         SCOPED_TRACE(c.name);
         mod().config.counterMessageFrames = c.frames;
         battleScene()->hold = 0;
-        heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+        heroActs(1, attackAction().onMonster(1));
         std::vector<int32_t> holds;
         for (size_t frame = 1; frame <= c.holds.size(); ++frame) {
-            if (static_cast<int32_t>(frame) == c.secondMessageBeforeFrame) heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+            if (static_cast<int32_t>(frame) == c.secondMessageBeforeFrame) heroActs(1, attackAction().onMonster(1));
             onFrame(kBattleScene);
             holds.push_back(battleScene()->hold);
         }
@@ -497,7 +517,7 @@ TEST_F(Counters, TheMessageHoldEndsIntoAnotherOwnersHold) {
     addCounterRow(5, kNext, kPhysical, 100);
     mod().config.counterMessageFrames = 2;
     startBattle();
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     holdBattle(BattleHoldOwner::ScanPanel);
     onFrame(kBattleScene);
     onFrame(kBattleScene);
@@ -508,10 +528,10 @@ TEST_F(Counters, TheMessageHoldEndsIntoAnotherOwnersHold) {
 }
 
 TEST_F(Counters, ABattleStartClearsWhatAnEarlierBattleLeftPending) {
-    addCounterRow(5, kImmediate, kPhysical, 100, kSkillKind, 0, 40);
+    addCounterRow(5, kImmediate, kPhysical, 100, kActionSkill, kBasicAttack, 40);
     startBattle();
     monster(1)->atb = 1234;
-    heroActs(1, kBasic, 0, 0, kOneMonster, 1);
+    heroActs(1, attackAction().onMonster(1));
     ASSERT_EQ(pendingSlots(), std::vector<int32_t>{1});
     onFrame(kMapScene);
     startBattle();

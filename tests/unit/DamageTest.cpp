@@ -44,7 +44,7 @@ TEST_F(Damage, HeroTableInAndOutOfBattle) {
         mod().scenes.inBattle = c.inBattle;
         Hero* hero = actor(2);
         hero->battler.hp = c.hp;
-        hero->battler.pose = 3;
+        hero->battler.pose = static_cast<BattlerPose>(3);
         hero->battler.atb = 150000;
         conditionCounter(&hero->battler, 5) = 2;
 

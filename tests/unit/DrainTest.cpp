@@ -44,10 +44,10 @@ protected:
     }
     static void setGrowth(int32_t conditionId, int32_t a, int32_t b, int32_t c, int32_t d) {
         ConditionRecord* record = conditionRecord(conditionId);
-        record->factor68 = a;
-        record->factor6c = b;
-        record->factor78 = c;
-        record->factor7c = d;
+        record->baseAttackFactor = a;
+        record->powerFactor = b;
+        record->killsPerPointFactor = c;
+        record->killsPerPointScale = d;
     }
     static void equipBoost(int32_t item, int32_t attribute, int32_t slot, int32_t rateA, int32_t rateB) {
         hold(itemRecord(item)->attributeSet, attribute);
@@ -85,10 +85,10 @@ TEST_F(Drain, SharesInTheirOrder) {
         SetUp();
         setDrain(c.rates);
         ConditionRecord* drain = conditionRecord(kDrain);
-        drain->drainFlag44 = c.hpFactor != 0;
-        drain->drainFactor48 = c.hpFactor;
-        drain->drainFlag4c = c.mpFactor != 0;
-        drain->drainFactor50 = c.mpFactor;
+        drain->drainHpFlag = c.hpFactor != 0;
+        drain->drainHpFactor = c.hpFactor;
+        drain->drainMpFlag = c.mpFactor != 0;
+        drain->drainMpFactor = c.mpFactor;
         const int32_t boostItems[2] = {kRing, kBlade}, boostAttributes[2] = {kBoostA, kBoostB};
         for (size_t i = 0; i < c.boosts.size(); ++i)
             equipBoost(boostItems[i], boostAttributes[i], static_cast<int32_t>(i) + 2, c.boosts[i][0], c.boosts[i][1]);
@@ -118,7 +118,7 @@ TEST_F(Drain, ModeTwoMovesAndModeOneCopiesTransferableConditions) {
     constexpr int32_t kPoison = 5, kSleep = 6, kPlain = 7;
     conditionRecord(kPoison)->drainTransfer = 1;
     conditionRecord(kSleep)->drainTransfer = 1;
-    conditionRecord(kSleep)->restriction = 1;  // never passes
+    conditionRecord(kSleep)->restriction = kRestrictionNoAction;  // never passes
     for (int32_t k : {kPoison, kSleep, kPlain}) monster(0)->conditions.entries[k - 1] = 3;
     alys().conditions.entries[kPoison - 1] = 1;
 
@@ -146,10 +146,10 @@ TEST_F(Drain, AnAttackDrainsByEveryEquippedItemAndASkillByItsCondition) {
     EXPECT_EQ(alys().hp, 30);
 
     hold(skillRecord(8)->conditionSet, kDrain);
-    setBattleAction(hero(1), 1, 0, 8, 0, 3, 0);
+    setAction(hero(1), skillAction(8).withBasic(kBasicAttack).onMonster(0));
     drainOnSkillHit(standin::heroRecord(1), 0, 20);
     EXPECT_EQ(alys().hp, 40);
-    setBattleAction(hero(1), 1, 0, 9, 0, 3, 0);
+    setAction(hero(1), skillAction(9).withBasic(kBasicAttack).onMonster(0));
     drainOnSkillHit(standin::heroRecord(1), 0, 20);
     EXPECT_EQ(alys().hp, 40);
 }
@@ -210,7 +210,7 @@ TEST_F(Drain, AttackValuesFollowTheCounterOnlyWhenRecomputed) {
     variableRef(kKillsVariable) = 20;
     runFrame(kBattleScene);
     EXPECT_EQ(itemRecord(kSword)->attackBonus, 21);
-    setBattleAction(monster(0), 0, 0, 0, 0, 1, 0);
+    setAction(monster(0), attackAction().onHero(0));
     onDoBattlerAction(monster(0), true);  // before every action
     EXPECT_EQ(itemRecord(kSword)->attackBonus, 22);
     variableRef(kKillsVariable) = 30;

@@ -199,7 +199,7 @@ TEST_F(EngineAccess, PartyQueries) {
 
 TEST_F(EngineAccess, ConditionQueries) {
     Hero* hero = actor(2);
-    conditionRecord(5)->restriction = 1;
+    conditionRecord(5)->restriction = kRestrictionNoAction;
     conditionRecord(5)->priority = 40;
     conditionRecord(6)->priority = 50;
     EXPECT_TRUE(actorCanAct(2));

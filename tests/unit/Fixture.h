@@ -23,6 +23,41 @@ inline bool comment(const char* name, const std::vector<double>& numbers = {},
     return onComment("", &parsed);
 }
 
+// A battle action for a test, built by what it does and what it aims at:
+//   setAction(hero(1), skillAction(5).onMonster(0));
+//   setAction(monster(2), attackAction().onHero(1));
+//   setAction(hero(1), itemAction(12).onParty());
+struct TestAction {
+    ActionKind kind = kActionBasic;
+    BasicAction basicId = kBasicNone;
+    int32_t skillId = 0;
+    int32_t itemId = 0;
+    TargetType targetType = kTargetNone;
+    int32_t targetIndex = 0;
+
+    TestAction aimedAt(TargetType type, int32_t index = 0) const {
+        TestAction a = *this;
+        a.targetType = type;
+        a.targetIndex = index;
+        return a;
+    }
+    TestAction onHero(int32_t slot) const { return aimedAt(kTargetOneHero, slot); }
+    TestAction onParty() const { return aimedAt(kTargetAllHeroes); }
+    TestAction onMonster(int32_t slot) const { return aimedAt(kTargetOneMonster, slot); }
+    TestAction onMonsters() const { return aimedAt(kTargetAllMonsters); }
+    // The basic action field of a skill or item action, which the engine
+    // leaves as it was.
+    TestAction withBasic(BasicAction basic) const {
+        TestAction a = *this;
+        a.basicId = basic;
+        return a;
+    }
+};
+inline TestAction basicAction(BasicAction basic) { return TestAction{kActionBasic, basic}; }
+inline TestAction attackAction() { return basicAction(kBasicAttack); }
+inline TestAction skillAction(int32_t skillId) { return TestAction{kActionSkill, kBasicNone, skillId}; }
+inline TestAction itemAction(int32_t itemId) { return TestAction{kActionItem, kBasicNone, 0, itemId}; }
+
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,7 +85,7 @@ protected:
         set.entries[id - 1] = 1;
     }
     // A database item given a name and a type.
-    static ItemRecord& namedItem(int32_t id, const std::string& name, int32_t type) {
+    static ItemRecord& namedItem(int32_t id, const std::string& name, ItemType type) {
         ItemRecord& record = *itemRecord(id);
         standin::setText(record.name, name);
         record.type = type;
@@ -58,14 +93,14 @@ protected:
     }
     static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
     static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
-    static void setBattleAction(Battler* battler, uint8_t kind, uint8_t basicId, int32_t skillId, int32_t itemId,
-                                uint8_t targetType, int32_t targetIndex) {
+    // Writes a built action into a battler's current action.
+    static void setAction(Battler* battler, const TestAction& action) {
         BattleAction& a = *battler->action;
-        a.kind = kind;
-        a.basicId = basicId;
-        a.skillId = skillId;
-        a.itemId = itemId;
-        a.targetType = targetType;
-        a.targetIndex = targetIndex;
+        a.kind = action.kind;
+        a.basicId = action.basicId;
+        a.skillId = action.skillId;
+        a.itemId = action.itemId;
+        a.targetType = action.targetType;
+        a.targetIndex = action.targetIndex;
     }
 };

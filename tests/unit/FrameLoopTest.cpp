@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(FrameLoop, SceneSequences) {
-    w().battleScene->phase = 3;
+    w().battleScene->phase = kPhaseLeaving;
     mod().config.victoryInfo = 1;
     for (const SceneSequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.name);
@@ -98,9 +98,13 @@ TEST_F(FrameLoop, FlagsSurviveOtherCallbacks) {
 
 TEST_F(FrameLoop, OnlyPhaseOneForgetsTheLastBattler) {
     const struct {
-        int32_t phase;
+        BattlePhase phase;
         bool cleared;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {3, false}, {-1, false}};
+    } cases[] = {{kPhaseRunning, false},
+                 {kPhasePaused, true},
+                 {static_cast<BattlePhase>(2), false},
+                 {kPhaseLeaving, false},
+                 {static_cast<BattlePhase>(-1), false}};
     onFrame(kBattleScene);  // entering
     for (const auto& c : cases) {
         SCOPED_TRACE("phase " + std::to_string(c.phase));
@@ -115,10 +119,10 @@ TEST_F(FrameLoop, OnlyPhaseOneForgetsTheLastBattler) {
 
 TEST_F(FrameLoop, PhaseThreeReleasesTheLogsPixelsOnlyWithVictoryPanels) {
     const struct {
-        int32_t phase;
+        BattlePhase phase;
         uint8_t victoryInfo;
         bool released;
-    } cases[] = {{3, 1, true}, {3, 0, false}, {0, 1, false}, {1, 1, false}};
+    } cases[] = {{kPhaseLeaving, 1, true}, {kPhaseLeaving, 0, false}, {kPhaseRunning, 1, false}, {kPhasePaused, 1, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE("phase " + std::to_string(c.phase) + " victoryInfo " + std::to_string(c.victoryInfo));
         mod().scenes = SceneFlags{};
@@ -139,7 +143,7 @@ TEST_F(FrameLoop, PhaseThreeReleasesTheLogsPixelsOnlyWithVictoryPanels) {
 
 TEST_F(FrameLoop, PhaseThreeSkipsLayersNeverMade) {
     mod().config.victoryInfo = 1;
-    w().battleScene->phase = 3;
+    w().battleScene->phase = kPhaseLeaving;
     onFrame(kBattleScene);
     destroyImage(mod().session.messageLog.boxImage);
     onFrame(kBattleScene);

@@ -106,17 +106,17 @@ TEST_F(Gauges, TheExpCurveAndTheProgressWithinALevel) {
 TEST_F(Gauges, MenuBarsBySubScreen) {
     standin::heroRecord(3)->level = 99;
     struct Case {
-        uint8_t subScreen;
+        MenuSubScreen subScreen;
         std::vector<std::string> fills;  // "x y" of the fills drawn, in order
     };
     MenuScene* menu = w().menuScene;
     const std::vector<Case> cases = {
-        {0, {"150 22", "150 38", "150 54", "150 80", "150 96", "150 112", "150 138", "150 154"}},
-        {2, {"200 22", "200 38", "200 54", "200 80", "200 96", "200 112", "200 138", "200 154"}},
-        {4, {"200 22", "200 38", "200 54", "200 80", "200 96", "200 112", "200 138", "200 154"}},
-        {3, {"6 55", "161 55"}},
-        {8, {"180 22", "180 38"}},  // hero 3 at level 99: no EXP bar
-        {1, {}},
+        {kMenuTopScreen, {"150 22", "150 38", "150 54", "150 80", "150 96", "150 112", "150 138", "150 154"}},
+        {kMenuNarrowPartyScreen, {"200 22", "200 38", "200 54", "200 80", "200 96", "200 112", "200 138", "200 154"}},
+        {kMenuSecondNarrowPartyScreen, {"200 22", "200 38", "200 54", "200 80", "200 96", "200 112", "200 138", "200 154"}},
+        {kMenuSkillScreen, {"6 55", "161 55"}},
+        {kMenuStatusScreen, {"180 22", "180 38"}},  // hero 3 at level 99: no EXP bar
+        {static_cast<MenuSubScreen>(1), {}},
     };
     MenuWindow skills{}, status{};
     skills.heroId = 2;
@@ -140,12 +140,12 @@ TEST_F(Gauges, MenuBarsBySubScreen) {
         EXPECT_EQ(fills, c.fills);
     }
     // A hero who is not in the party gets no bars; nor does the menu during a battle.
-    menu->subScreen = 3;
+    menu->subScreen = kMenuSkillScreen;
     skills.heroId = 7;
     w().trace.clear();
     drawMenuHudBars();
     EXPECT_TRUE(draws().empty());
-    menu->subScreen = 0;
+    menu->subScreen = kMenuTopScreen;
     mod().scenes.inBattle = true;
     drawMenuHudBars();
     EXPECT_TRUE(draws().empty());
@@ -154,7 +154,7 @@ TEST_F(Gauges, MenuBarsBySubScreen) {
 }
 
 TEST_F(Gauges, AMenuBarDrawsShadowFrameAndFillStretched) {
-    w().menuScene->subScreen = 0;
+    w().menuScene->subScreen = kMenuTopScreen;
     standin::setParty({1});
     hero(1)->hp = 60;  // 50 %
     w().trace.clear();
@@ -178,7 +178,7 @@ TEST_F(Gauges, AMenuBarDrawsShadowFrameAndFillStretched) {
 
 TEST_F(Gauges, FillsAreRebuiltOnlyEveryRefreshRateFrames) {
     mod().config.refreshRate = 4;
-    w().menuScene->subScreen = 0;
+    w().menuScene->subScreen = kMenuTopScreen;
     standin::heroRecord(1)->exp = 9;  // 60 % of level 1's 15
     w().gameSystem->frameCounter = 8;
     drawHudExpBar(0, 150, 54, 150, 2);
@@ -278,7 +278,7 @@ TEST_F(Gauges, StaggerGaugesOverTheMonstersFadeIn) {
     w().trace.clear();
     drawStaggerGauges();
     EXPECT_EQ(draws(), std::vector<std::string>{"screen " + name(im.staggerFrameImages[0]) + " 42 49 24x4"});
-    w().battleScene->phase = 1;
+    w().battleScene->phase = kPhasePaused;
     w().trace.clear();
     drawStaggerGauges();
     EXPECT_TRUE(draws().empty());
@@ -303,7 +303,7 @@ TEST_F(Gauges, ACellTheScratchImageDoesNotHoldIsNotCopied) {
     std::memset(scratch->pixels, 5, 64);
     w().trace.clear();
     drawBattleStatusGauges(0, true);
-    w().menuScene->subScreen = 0;
+    w().menuScene->subScreen = kMenuTopScreen;
     drawMenuHudBars();
     EXPECT_TRUE(w().faults.empty());
     EXPECT_EQ(filled(images().statusHpFillImages[0]).first, 0);

@@ -36,7 +36,7 @@ protected:
         c.partyChangingSwitch = kPartyChangingSwitch;
         c.heroMinATB = 1;
         variableRef(kQuickLimitVariable) = 3;
-        scene()->phase = 0;
+        scene()->phase = kPhaseRunning;
     }
     static BattleScene* scene() { return standin::world().battleScene; }
     static Hero* member(int32_t slot) { return partyMember(slot); }
@@ -51,25 +51,33 @@ protected:
 // the gauge clamp, quick, float and the maximum HP of wound.
 TEST_F(HeroConditions, TheHeroLoopGatesEachStepByPhaseAndHp) {
     struct Case {
-        const char* name;
-        int32_t phase;
-        int32_t hp;
-        bool dead;
-        bool partyChanging;
-        int32_t gauge;   // slot 0 starts at 400000, no condition
-        int32_t quick;   // slot 1 starts at 5, holds quick
-        bool floating;   // slot 2 holds float
-        int32_t woundMax;  // slot 3 holds wound, maximum 200
+        const char* name{};
+        BattlePhase phase{};
+        int32_t hp{};
+        bool dead{};
+        bool partyChanging{};
+        int32_t gauge{};     // slot 0 starts at 400000, no condition
+        int32_t quick{};     // slot 1 starts at 5, holds quick
+        bool floating{};     // slot 2 holds float
+        int32_t woundMax{};  // slot 3 holds wound, maximum 200
     };
     const std::vector<Case> cases = {
-        {"phase 0, alive: every step", 0, 50, false, false, 300000, 300000, true, 150},
-        {"phase 0, HP 0: only the down gauge", 0, 0, false, false, 0, 0, false, 200},
-        {"phase 0, dead but HP left: the gauge goes, then the steps run", 0, 50, true, false, 0, 300000, true, 150},
-        {"phase 1, alive: nothing", 1, 50, false, false, 400000, 5, false, 200},
-        {"phase 1, HP 0: the down gauge", 1, 0, false, false, 0, 0, false, 200},
-        {"phase 3, alive: nothing", 3, 50, false, false, 400000, 5, false, 200},
-        {"phase 3, HP 0: the down gauge", 3, 0, false, false, 0, 0, false, 200},
-        {"party changing: no slot is touched", 0, 0, false, true, 400000, 5, false, 200},
+        {.name = "phase 0, alive: every step", .phase = kPhaseRunning, .hp = 50, .dead = false,
+         .partyChanging = false, .gauge = 300000, .quick = 300000, .floating = true, .woundMax = 150},
+        {.name = "phase 0, HP 0: only the down gauge", .phase = kPhaseRunning, .hp = 0, .dead = false,
+         .partyChanging = false, .gauge = 0, .quick = 0, .floating = false, .woundMax = 200},
+        {.name = "phase 0, dead but HP left: the gauge goes, then the steps run", .phase = kPhaseRunning, .hp = 50,
+         .dead = true, .partyChanging = false, .gauge = 0, .quick = 300000, .floating = true, .woundMax = 150},
+        {.name = "phase 1, alive: nothing", .phase = kPhasePaused, .hp = 50, .dead = false, .partyChanging = false,
+         .gauge = 400000, .quick = 5, .floating = false, .woundMax = 200},
+        {.name = "phase 1, HP 0: the down gauge", .phase = kPhasePaused, .hp = 0, .dead = false,
+         .partyChanging = false, .gauge = 0, .quick = 0, .floating = false, .woundMax = 200},
+        {.name = "phase 3, alive: nothing", .phase = kPhaseLeaving, .hp = 50, .dead = false, .partyChanging = false,
+         .gauge = 400000, .quick = 5, .floating = false, .woundMax = 200},
+        {.name = "phase 3, HP 0: the down gauge", .phase = kPhaseLeaving, .hp = 0, .dead = false,
+         .partyChanging = false, .gauge = 0, .quick = 0, .floating = false, .woundMax = 200},
+        {.name = "party changing: no slot is touched", .phase = kPhaseRunning, .hp = 0, .dead = false,
+         .partyChanging = true, .gauge = 400000, .quick = 5, .floating = false, .woundMax = 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

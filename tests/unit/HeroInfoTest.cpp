@@ -47,7 +47,7 @@ protected:
         w().party->gold = 300;
         MapInfo* town = standin::addMapInfo(2);
         standin::setText(town->name, "Town");
-        town->nameMode = 1;
+        town->nameMode = kMapNameOwn;
         w().currentMapInfo->mapId = 2;
     }
     static HeroInfoImages& images() { return mod().session.heroInfo; }
@@ -278,7 +278,7 @@ TEST_F(HeroInfo, TheLocationOfTheBottomLine) {
         std::function<void()> setUp;
         std::string location;
     };
-    auto map = [](int32_t id, const std::string& title, int32_t parent, int32_t mode) {
+    auto map = [](int32_t id, const std::string& title, int32_t parent, MapNameMode mode) {
         MapInfo* info = standin::addMapInfo(id);
         standin::setText(info->name, title);
         info->parentMapId = parent;
@@ -293,26 +293,26 @@ TEST_F(HeroInfo, TheLocationOfTheBottomLine) {
     };
     const std::vector<Case> cases = {
         {"the map's own name with name mode 1", [] {}, "Town"},
-        {"an @ name loses its first @ only", [&] { map(3, "Old@Mine@B1", 1, 0); w().currentMapInfo->mapId = 3; },
+        {"an @ name loses its first @ only", [&] { map(3, "Old@Mine@B1", 1, kMapNameOfParent); w().currentMapInfo->mapId = 3; },
          "OldMine@B1"},
-        {"otherwise the parent's name", [&] { map(4, "Inn", 2, 0); w().currentMapInfo->mapId = 4; }, "Town"},
-        {"a parent without a record", [&] { map(5, "Cave", 77, 0); w().currentMapInfo->mapId = 5; }, ""},
+        {"otherwise the parent's name", [&] { map(4, "Inn", 2, kMapNameOfParent); w().currentMapInfo->mapId = 4; }, "Town"},
+        {"a parent without a record", [&] { map(5, "Cave", 77, kMapNameOfParent); w().currentMapInfo->mapId = 5; }, ""},
         {"a map outside the tree", [&] { w().currentMapInfo->mapId = 6; }, ""},
         {"the world map outside every area", [&] {
-             map(68, "Overworld", 0, 0);
-             area(map(69, "Plains", 68, 0), 0, 0, 10, 10);
+             map(68, "Overworld", 0, kMapNameOfParent);
+             area(map(69, "Plains", 68, kMapNameOfParent), 0, 0, 10, 10);
              w().currentMapInfo->mapId = 68;
              w().mapPlayer->tileX = 10;
              w().mapPlayer->tileY = 3;
          }, "World Map"},
         {"the world map: the last area that holds the player wins", [&] {
-             map(68, "Overworld", 0, 0);
-             area(map(69, "Plains", 68, 0), 0, 0, 20, 20);
-             area(map(70, "Forest", 68, 0), 5, 0, 12, 10);
-             MapInfo* hidden = map(71, "Hidden", 68, 0);
+             map(68, "Overworld", 0, kMapNameOfParent);
+             area(map(69, "Plains", 68, kMapNameOfParent), 0, 0, 20, 20);
+             area(map(70, "Forest", 68, kMapNameOfParent), 5, 0, 12, 10);
+             MapInfo* hidden = map(71, "Hidden", 68, kMapNameOfParent);
              area(hidden, 0, 0, 20, 20);
-             hidden->flag24 = 1;
-             area(map(72, "Elsewhere", 2, 0), 0, 0, 20, 20);
+             hidden->unknownAreaFlag = 1;
+             area(map(72, "Elsewhere", 2, kMapNameOfParent), 0, 0, 20, 20);
              w().currentMapInfo->mapId = 68;
              w().mapPlayer->tileX = 10;
              w().mapPlayer->tileY = 9;

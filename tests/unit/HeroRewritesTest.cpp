@@ -50,9 +50,8 @@ protected:
         standin::setText(conditionRecord(conditionId)->name, text);
     }
     static void equip(int32_t slot, int32_t itemId) { heroOne()->equipment[slot] = static_cast<int16_t>(itemId); }
-    static void act(uint8_t kind, uint8_t basicId, int32_t skillId, int32_t itemId, uint8_t targetType,
-                    int32_t targetIndex) {
-        setBattleAction(hero(1), kind, basicId, skillId, itemId, targetType, targetIndex);
+    static void act(const TestAction& action) {
+        setAction(hero(1), action);
         onDoBattlerAction(hero(1), true);
     }
 };
@@ -151,7 +150,7 @@ TEST_F(HeroRewrites, TheFormulaPercentByTypeThenItsClampsInOrder) {
         SCOPED_TRACE(c.name);
         setConditionRates(kFormula, {c.type, 0, 0, c.d, c.e});
         formula->modeOrFactor = c.x;
-        formula->tagFlag8c = c.keepAbove100 ? 1 : 0;
+        formula->optionFlag = c.keepAbove100 ? 1 : 0;
         h->battler.hp = c.hp;
         h->battler.mp = c.mp;
         conditionCounter(&h->battler, 5) = c.windowConditions >= 1 ? 1 : 0;
@@ -180,24 +179,34 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
     itemRecord(12)->uses = 1;
     itemRecord(13)->uses = 0;
     struct Case {
-        const char* name;
-        uint8_t kind, basicId;
-        int32_t skillId, itemId;
-        uint8_t targetType;
-        int32_t targetIndex;
+        const char* name{};
+        // The last hero action the mime repeats.
+        ActionKind kind{};
+        BasicAction basicId = kBasicNone;
+        int32_t skillId{}, itemId{};
+        TargetType targetType{};
+        int32_t targetIndex{};
         // The mime's action as carried out.
-        uint8_t kindAfter;
-        uint8_t targetTypeAfter;
-        int32_t targetIndexAfter;
-        int32_t itemsAdded;
+        ActionKind kindAfter{};
+        TargetType targetTypeAfter{};
+        int32_t targetIndexAfter{};
+        int32_t itemsAdded{};
     };
     const Case cases[] = {
-        {"an attack on monster slot 2", 0, 0, 0, 0, 3, 2, 0, 3, 2, 0},
-        {"a skill on party slot 1", 1, 7, kSkill, 0, 1, 1, 1, 1, 1, 0},
-        {"a consumable item", 3, 7, 0, 12, 1, 0, 3, 1, 0, 1},
-        {"an item that is not used up", 3, 7, 0, 13, 1, 0, 3, 1, 0, 0},
-        {"a stale monster target: the engine's stays", 1, 7, kSkill, 0, 3, 6, 1, 4, 0, 0},
-        {"a transform", 2, 7, 0, 0, 0, 0, 2, 0, 0, 0},
+        {.name = "an attack on monster slot 2", .kind = kActionBasic, .basicId = kBasicAttack,
+         .targetType = kTargetOneMonster, .targetIndex = 2, .kindAfter = kActionBasic,
+         .targetTypeAfter = kTargetOneMonster, .targetIndexAfter = 2},
+        {.name = "a skill on party slot 1", .kind = kActionSkill, .skillId = kSkill, .targetType = kTargetOneHero,
+         .targetIndex = 1, .kindAfter = kActionSkill, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "a consumable item", .kind = kActionItem, .itemId = 12, .targetType = kTargetOneHero,
+         .kindAfter = kActionItem, .targetTypeAfter = kTargetOneHero, .itemsAdded = 1},
+        {.name = "an item that is not used up", .kind = kActionItem, .itemId = 13, .targetType = kTargetOneHero,
+         .kindAfter = kActionItem, .targetTypeAfter = kTargetOneHero},
+        {.name = "a stale monster target: the engine's stays", .kind = kActionSkill, .skillId = kSkill,
+         .targetType = kTargetOneMonster, .targetIndex = 6, .kindAfter = kActionSkill,
+         .targetTypeAfter = kTargetAllMonsters},
+        {.name = "a transform", .kind = kActionTransform, .targetType = kTargetNone, .kindAfter = kActionTransform,
+         .targetTypeAfter = kTargetNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +219,7 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
         last.targetIndex = c.targetIndex;
         w().trace.clear();
         skillRecord(kSkill)->mpCost = 9;
-        act(kActionSkill, kBasicNone, kMime, 0, kTargetAllMonsters, 0);
+        act(skillAction(kMime).onMonsters());
         const BattleAction& a = *hero(1)->action;
         EXPECT_EQ(a.kind, c.kindAfter);
         EXPECT_EQ(a.targetType, c.targetTypeAfter);
@@ -235,13 +244,13 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
 TEST_F(HeroRewrites, MimeBeforeAnyHeroActionIsNoAction) {
     mod().config.mimeSkillId = 150;
     onFrame(2);
-    act(kActionSkill, kBasicNone, 150, 0, kTargetOneMonster, 0);
+    act(skillAction(150).onMonster(0));
     EXPECT_EQ(hero(1)->action->kind, 0);
     EXPECT_EQ(hero(1)->action->basicId, 7);
 }
 
 TEST_F(HeroRewrites, ItemSevenIsCarriedOutAsSkill175) {
-    act(kActionItem, kBasicNone, 0, 7, kTargetOneHero, 0);
+    act(itemAction(7).onHero(0));
     EXPECT_EQ(hero(1)->action->kind, 1);
     EXPECT_EQ(hero(1)->action->skillId, 175);
     EXPECT_EQ(variableRef(5082), 175);
@@ -267,9 +276,9 @@ TEST_F(HeroRewrites, AttributeScalingByWholeHundredsOfTheFactor) {
     };
     for (const Case c : {Case{150, 40}, Case{200, 160}, Case{99, 0}}) {
         SCOPED_TRACE(c.factor);
-        conditionRecord(kScaling)->factor6c = c.factor;
+        conditionRecord(kScaling)->powerFactor = c.factor;
         skill->power = 40;
-        act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+        act(skillAction(kSkill).onMonster(0));
         EXPECT_EQ(skill->power, c.power);
         onBattlerActionDone(hero(1), true);
         EXPECT_EQ(skill->power, 40);
@@ -282,20 +291,20 @@ TEST_F(HeroRewrites, MpCostOneAndScalingShareOneSaveOfTheSkill) {
     hold(itemRecord(kGear)->attributeSet, 50);
     hold(itemRecord(kGear)->conditionSet, 21);
     equip(4, kGear);
-    conditionRecord(21)->factor6c = 300;
+    conditionRecord(21)->powerFactor = 300;
     setConditionRates(21, {14});
     SkillRecord* skill = skillRecord(kSkill);
     hold(skill->attributeSet, 14);
     skill->mpCost = 12;
     skill->power = 10;
-    skill->savedField48 = 6;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    skill->unknownSavedWithPower = 6;
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(skill->mpCost, 1);
     EXPECT_EQ(skill->power, 30);
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(skill->mpCost, 12);
     EXPECT_EQ(skill->power, 10);
-    EXPECT_EQ(skill->savedField48, 6);
+    EXPECT_EQ(skill->unknownSavedWithPower, 6);
 }
 
 TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
@@ -308,7 +317,7 @@ TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
     hold(skill->attributeSet, 50);
     setMaxHp(500);
     h->battler.hp = 100;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(skill->power, 200);
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(skill->power, 200);
@@ -324,7 +333,7 @@ TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
     equip(4, kGear);
     setMaxHp(999);
     h->battler.hp = 501;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(skill->power, 199);
     EXPECT_EQ(variableRef(400), 1);
     // Without auto-revive the hero is marked for its knock-out; with it, the
@@ -335,7 +344,7 @@ TEST_F(HeroRewrites, PowerFromTheHerosHpStaysInTheRecord) {
     mod().config.autoReviveConditionId = 12;
     mod().config.kamikazeHeroVariable = 401;
     conditionCounter(&h->battler, 12) = 1;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(variableRef(401), 1);
     EXPECT_EQ(variableRef(400), 2);
 }
@@ -348,37 +357,39 @@ TEST_F(HeroRewrites, PhysicalPowerConditionsBySkillScopeAndMode) {
     setAttack(120);
     struct Case {
         const char* name;
-        int32_t scope, targetIndex;
+        SkillScope scope;
+        int32_t targetIndex;
         int32_t power;  // 60 - defense / 4 of the slot the scope names
     };
     // Defenses: slot 0 30, slot 1 40, slot 2 50 (the highest occupied slot).
-    for (const Case& c : {Case{"one enemy: its target", 0, 1, 50}, Case{"all enemies: the highest slot", 1, 0, 48},
-                          Case{"an ally scope: slot 0", 3, 1, 53}}) {
+    for (const Case& c : {Case{"one enemy: its target", kScopeOneEnemy, 1, 50},
+                          Case{"all enemies: the highest slot", kScopeAllEnemies, 0, 48},
+                          Case{"an ally scope: slot 0", kScopeOneAlly, 1, 53}}) {
         SCOPED_TRACE(c.name);
         skill->scope = c.scope;
         standin::scriptRand({0});
-        act(kActionSkill, kBasicNone, kSkill, 0, c.scope == 3 ? 1 : 3, c.targetIndex);
+        act(skillAction(kSkill).aimedAt(c.scope == kScopeOneAlly ? kTargetOneHero : kTargetOneMonster, c.targetIndex));
         EXPECT_EQ(skill->power, c.power);
     }
 
     // Mode 1 takes the weapon's animation, mode 2 also its attribute entries
     // of kind 1 (attribute 11 held, 12 not held on the weapon).
-    skill->scope = 0;
+    skill->scope = kScopeOneEnemy;
     ItemRecord* weapon = itemRecord(kWeapon);
     weapon->animation = 17;
     hold(weapon->attributeSet, 11);
     hold(weapon->attributeSet, 12);
     weapon->attributeSet.entries[11] = 0;
-    attributeRecord(11)->kind = 1;
-    attributeRecord(12)->kind = 1;
+    attributeRecord(11)->kind = kAttributeKindCopied;
+    attributeRecord(12)->kind = kAttributeKindCopied;
     hold(skill->attributeSet, 12);
     equip(0, kWeapon);
     conditionRecord(kFormula)->modeOrFactor = 1;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(skill->battleAnimation, 17);
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 11), 0);
     conditionRecord(kFormula)->modeOrFactor = 2;
-    act(kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    act(skillAction(kSkill).onMonster(0));
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 11), 1);
     EXPECT_EQ(arrayPeek<uint8_t>(skill->attributeSet, 12), 0);
 }
@@ -391,10 +402,10 @@ TEST_F(HeroRewrites, MedicineRecoveryByWholeHundredsOfTheGear) {
     hold(itemRecord(kGear)->attributeSet, 50);
     equip(4, kGear);
     ItemRecord* potion = itemRecord(12);
-    potion->type = 6;
+    potion->type = kItemMedicine;
     const int32_t recovery[4] = {10, 50, 20, 30};
     std::copy(recovery, recovery + 4, potion->recovery);
-    act(kActionItem, kBasicNone, 0, 12, kTargetOneHero, 0);
+    act(itemAction(12).onHero(0));
     EXPECT_EQ(std::vector<int32_t>(potion->recovery, potion->recovery + 4), (std::vector<int32_t>{20, 100, 0, 0}));
     EXPECT_EQ(mod().battle.afterAction.equipmentItemBoost, 50);
     onBattlerActionDone(hero(1), true);
@@ -403,7 +414,7 @@ TEST_F(HeroRewrites, MedicineRecoveryByWholeHundredsOfTheGear) {
 
 TEST_F(HeroRewrites, ABattleOnlyItemsCastSkillByTheFormulaAndTheGear) {
     ItemRecord* bomb = itemRecord(12);
-    bomb->type = 9;
+    bomb->type = kItemSpecial;
     bomb->castSkillId = kSkill;
     nameCondition(kFormula, "Blast !11!");
     setConditionRates(kFormula, {0, 0});
@@ -416,21 +427,21 @@ TEST_F(HeroRewrites, ABattleOnlyItemsCastSkillByTheFormulaAndTheGear) {
     hold(itemRecord(kGear)->attributeSet, 51);
     equip(4, kGear);
     SkillRecord* skill = skillRecord(kSkill);
-    skill->scope = 0;
+    skill->scope = kScopeOneEnemy;
     skill->mpCost = 10;
-    skill->savedField48 = 1;
+    skill->unknownSavedWithPower = 1;
     setAttack(120);
     standin::scriptRand({0});
-    act(kActionItem, kBasicNone, 0, 12, kTargetOneMonster, 0);
+    act(itemAction(12).onMonster(0));
     // (60 - 7) x 2 by "@", then x 3 by the gear; cost 50 % of 10; +0x48 := D.
     EXPECT_EQ(skill->power, 318);
     EXPECT_EQ(skill->mpCost, 5);
-    EXPECT_EQ(skill->savedField48, 4);
+    EXPECT_EQ(skill->unknownSavedWithPower, 4);
     onBattlerActionDone(hero(1), true);
     // The save came after the formula: its power is what comes back.
     EXPECT_EQ(skill->power, 106);
     EXPECT_EQ(skill->mpCost, 10);
-    EXPECT_EQ(skill->savedField48, 1);
+    EXPECT_EQ(skill->unknownSavedWithPower, 1);
 }
 
 // ---- attack steps ------------------------------------------------------------------------
@@ -454,7 +465,7 @@ TEST_F(HeroRewrites, AnimationByHpAdvancesTheWeaponForTheAttack) {
     for (const Case c : {Case{85, 2}, Case{60, 1}, Case{40, 0}}) {
         SCOPED_TRACE(c.hp);
         heroOne()->battler.hp = c.hp;
-        act(kActionBasic, kBasicAttack, 0, 0, kTargetOneMonster, 0);
+        act(attackAction().onMonster(0));
         EXPECT_EQ(weapon->animation, 10 + c.step);
         EXPECT_EQ(recordOf<WeaponHeroEntry>(weapon->weaponHeroEntries, 1)->animation, 30 + c.step);
         hero(1)->busy = 0;
@@ -469,7 +480,7 @@ TEST_F(HeroRewrites, TheSameWeaponInBothHandsIsScaledOnce) {
     setConditionRates(kFormula, {1});
     conditionRecord(kFormula)->modeOrFactor = 100;
     ItemRecord* weapon = itemRecord(kWeapon);
-    weapon->type = 1;
+    weapon->type = kItemWeapon;
     hold(weapon->conditionSet, kFormula);
     name(kMultiplier, "Edge @");
     setRates(kMultiplier, {200, 100, 0, 0, 0});
@@ -479,7 +490,7 @@ TEST_F(HeroRewrites, TheSameWeaponInBothHandsIsScaledOnce) {
     heroOne()->twoWeapons = 1;
     setMaxHp(100);
     heroOne()->battler.hp = 50;
-    act(kActionBasic, kBasicAttack, 0, 0, kTargetOneMonster, 0);
+    act(attackAction().onMonster(0));
     EXPECT_EQ(attributeRecord(118)->rates[0], 100);
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, 118), 1);
     EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, kMultiplier), 0);
@@ -495,21 +506,21 @@ TEST_F(HeroRewrites, NextActionFieldsFromEveryEquippedTagInSlotOrder) {
     hold(itemRecord(kGear + 1)->attributeSet, 51);
     equip(1, kGear);
     equip(4, kGear + 1);
-    heroTemplate(1)->copiedBy16 = 8;
+    heroTemplate(1)->unknownActionFieldSource = 8;
     Hero* h = heroOne();
     struct Case {
         const char* name;
-        uint8_t kind;
+        ActionKind kind;
         int32_t field334, field338;
     };
     for (const Case& c : {Case{"an attack takes mode 1", kActionBasic, 1, 11},
                           Case{"a skill takes mode 2 and the template's value", kActionSkill, 8, 22},
                           Case{"an item takes neither", kActionItem, -1, -1}}) {
         SCOPED_TRACE(c.name);
-        h->equipmentWrite334 = -1;
-        h->equipmentWrite338 = -1;
-        act(c.kind, kBasicAttack, 20, 20, kTargetOneMonster, 0);
-        EXPECT_EQ(h->equipmentWrite334, c.field334);
-        EXPECT_EQ(h->equipmentWrite338, c.field338);
+        h->unknownActionFieldA = -1;
+        h->unknownActionFieldB = -1;
+        act(TestAction{c.kind, kBasicAttack, 20, 20}.onMonster(0));
+        EXPECT_EQ(h->unknownActionFieldA, c.field334);
+        EXPECT_EQ(h->unknownActionFieldB, c.field338);
     }
 }

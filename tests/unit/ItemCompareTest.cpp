@@ -40,12 +40,12 @@ protected:
     // The equipment screen's two phases: choosing a slot, choosing its item.
     void slotPhase(int32_t slotType) {
         slots().selectedEntry = slotType;
-        slots().activeFlag51 = 1;
-        list().activeFlag51 = 0;
+        slots().listActive = 1;
+        list().listActive = 0;
     }
     void itemListPhase(int32_t line) {
-        slots().activeFlag51 = 0;
-        list().activeFlag51 = 1;
+        slots().listActive = 0;
+        list().listActive = 1;
         list().selectedEntry = line;
     }
     void key(int32_t logicalKey, bool down) { standin::holdLogicalKey(logicalKey, down); }
@@ -215,7 +215,7 @@ TEST_F(ItemCompare, EquipmentScreenGuards) {
     frames(kMenu);
     EXPECT_TRUE(lines("screen").empty());
     list().subWindow = slotWindow;
-    w().menuScene->subScreen = 5;
+    w().menuScene->subScreen = static_cast<MenuSubScreen>(5);
     frames(kMenu);
     EXPECT_TRUE(lines("screen").empty());
 }
@@ -239,14 +239,14 @@ protected:
         w().goodsItemIds = {kPotion, kNewSword, kCap};
         w().shopScene->goods->itemIds = w().goodsItemIds.data();
         buy().entryCount = 3;
-        buy().activeFlag51 = 1;
+        buy().listActive = 1;
         standin::heroRecord(2)->equipment[3] = kCap;
         standin::heroRecord(2)->classId = 1;
         standin::setArraySize<uint8_t>(itemRecord(kNewSword)->classEquipable, 2, 0);
         itemRecord(kNewSword)->classEquipable.entries[1] = 1;
     }
     MenuWindow& buy() { return *w().shopScene->buyWindow; }
-    void shopState(uint8_t subState) { w().shopScene->subState = subState; }
+    void shopState(ShopSubState subState) { w().shopScene->subState = subState; }
 };
 
 TEST_F(ShopCompare, HintByState) {
@@ -261,7 +261,7 @@ TEST_F(ShopCompare, HintByState) {
     EXPECT_EQ(traced("goods-refresh").size(), 1u);
     EXPECT_LT(std::find(w().trace.begin(), w().trace.end(), traced("screen")[0]) - w().trace.begin(),
               std::find(w().trace.begin(), w().trace.end(), "goods-refresh") - w().trace.begin());
-    shopState(2);
+    shopState(static_cast<ShopSubState>(2));
     frames(kShop);
     EXPECT_FALSE(state().itemHintShown);
 
@@ -340,7 +340,7 @@ TEST_F(ShopCompare, HintAfterAViewDrawsItsOwnBox) {
 
 TEST_F(ShopCompare, SellLinePastTheInventoryIsNoItem) {
     shopState(kShopSellScreen);
-    w().shopScene->sellWindow->activeFlag51 = 1;
+    w().shopScene->sellWindow->listActive = 1;
     w().shopScene->sellWindow->selectedEntry = 5;
     const int32_t inventory = w().party->inventoryItemIds.size;
     key(7, true);
@@ -352,7 +352,7 @@ TEST_F(ShopCompare, SellLinePastTheInventoryIsNoItem) {
     buy().selectedEntry = -1;
     frames(kShop);
     buy().selectedEntry = 1;
-    buy().activeFlag51 = 0;
+    buy().listActive = 0;
     frames(kShop);
     EXPECT_TRUE(lines("text ").empty());
 }

@@ -73,7 +73,7 @@ TEST_F(ItemPage, PagesOfATableOfItems) {
     lance.initiativeFlag = 1;
     lance.cleaveFlag = 1;
     lance.criticalsFlag = 1;
-    lance.castSkillTest = 1;
+    lance.castsSkill = 1;
     lance.castSkillId = 7;
     lance.conditionChance = 40;
     holdAll(lance.conditionSet, {kSleep});
@@ -241,7 +241,7 @@ TEST_F(ItemPage, IdsBelowOneAreNeverLookedUp) {
     c.boostAttributeId = 0;
     ItemRecord& robe = namedItem(90, "Robe", kItemArmour);
     robe.conditionChance = 30;
-    robe.castSkillTest = 1;
+    robe.castsSkill = 1;
     robe.castSkillId = 5000;  // no such skill: the line stays, the name is empty
     holdAll(robe.attributeSet, {kFire});
     EXPECT_NO_THROW(drawItemInfo(90, 0, 0, 0, 0, -1, false, ""));

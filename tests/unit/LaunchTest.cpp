@@ -128,7 +128,7 @@ TEST_F(Launch, TheTopStaysOnScreenAndADeadMonsterLosesTheConditionOnceFaded) {
 
 TEST_F(Launch, AHeroFollowsTheStepBeforeTheAdvanceAndLandsOnTheComputedHeight) {
     launch(hero(1)) = 1;
-    hero(1)->pose = 9;
+    hero(1)->pose = kPoseBackToStand;
     standin::heroRecord(1)->launchReset = 5;
     standin::resetRand();
     standin::scriptRand({1});  // hover 1

@@ -55,7 +55,7 @@ protected:
         hero(1)->y = hero(1)->homeY = y;
     }
     void start() {
-        setBattleAction(hero(1), 1, 0, kLeapSkill, 0, 3, 0);
+        setAction(hero(1), skillAction(kLeapSkill).withBasic(kBasicAttack).onMonster(0));
         onDoBattlerAction(hero(1), true);
     }
     // The hero drawn by the module in the trace since it was cleared.
@@ -163,7 +163,7 @@ TEST_F(Leap, AReturnWithNoHorizontalDistanceIsFlatAndEndsOnX) {
 
 TEST_F(Leap, ALeapWithoutItsTargetOrItsHeroEndsAtOnce) {
     // No monster in the target slot: no leap starts.
-    setBattleAction(hero(1), 1, 0, kLeapSkill, 0, 3, 4);
+    setAction(hero(1), skillAction(kLeapSkill).withBasic(kBasicAttack).onMonster(4));
     onDoBattlerAction(hero(1), true);
     EXPECT_EQ(leap().leapActive, 0);
     EXPECT_EQ(hero(1)->y, 120);

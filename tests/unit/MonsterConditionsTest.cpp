@@ -35,7 +35,7 @@ protected:
         c.ejectYSpeed = 20;
         standin::setText(attributeRecord(kMpDeathAttribute)->name, "Mana bound !8!");
         standin::setMonsters({kTemplate, kTemplate});
-        scene()->phase = 0;
+        scene()->phase = kPhaseRunning;
         variableRef(kMonsterHpScaleVariable) = 1000;
         resetBattleState();
     }
@@ -270,7 +270,7 @@ TEST_F(MonsterConditions, TheDownFlagIsSetOnceAndClearedWhenUpAgain) {
 // of 0 becomes 1000, another value stays, and the caps take the database
 // maximum.
 TEST_F(MonsterConditions, PhaseOneStopsTheLoopAndTheBattleStartSetsTheScale) {
-    scene()->phase = 1;
+    scene()->phase = kPhasePaused;
     monster(0)->hp = 120;
     runMonsterLoop();
     EXPECT_EQ(mod().battle.trackers.monsterLastHp[0], 200);

@@ -42,7 +42,7 @@ protected:
         c.bestiaryBoxAlpha = 120;
         c.bestiaryMonsterAlpha = 210;
         standin::setMonsters({kMonster, 5});
-        scene()->phase = 0;
+        scene()->phase = kPhaseRunning;
         createScanImages();
     }
 
@@ -160,7 +160,7 @@ TEST_F(MonsterInfo, ScanDrawsItsLayersOnlyWhileTheBattleRuns) {
     w().inputState->shiftHeld = 0;
 
     // Outside phase 0 the panel neither fades nor draws nor lets go.
-    for (int32_t phase : {1, 3}) {
+    for (BattlePhase phase : {kPhasePaused, kPhaseLeaving}) {
         scene()->phase = phase;
         w().trace.clear();
         updateScanPanel();
@@ -170,7 +170,7 @@ TEST_F(MonsterInfo, ScanDrawsItsLayersOnlyWhileTheBattleRuns) {
     }
 
     // Once the pixels are released the panel draws nothing, and still closes.
-    scene()->phase = 0;
+    scene()->phase = kPhaseRunning;
     releaseScanImagePixels();
     mod().config.scanDelay = 0;
     standin::holdLogicalKey(5, true);
@@ -481,9 +481,9 @@ protected:
         mod().config.victoryInfo = 1;
     }
     static Battler* hero() { return &standin::heroRecord(1)->battler; }
-    static void aim(uint8_t targetType, int32_t targetIndex) {
+    static void aim(TargetType targetType, int32_t targetIndex) {
         BattleAction& a = *hero()->action;
-        a.kind = 1;
+        a.kind = kActionSkill;
         a.skillId = kScanSkill;
         a.targetType = targetType;
         a.targetIndex = targetIndex;
@@ -501,7 +501,7 @@ TEST_F(ScanInBattle, ASkillOpensThePanelOnItsTargetAndTheKeyClosesIt) {
     const Image* text = scan().scanTextImage;
     ASSERT_NE(text, nullptr);
     hold(skillRecord(kScanSkill)->attributeSet, kSecondScanAttribute);
-    aim(3, 1);
+    aim(kTargetOneMonster, 1);
     w().trace.clear();
     afterBattlerAction(hero(), true);
     EXPECT_EQ(pagesRendered(), 1u);  // the second "!4!" finds the panel open
@@ -521,7 +521,7 @@ TEST_F(ScanInBattle, ATargetSlotWithoutAMonsterStartsNothing) {
     runFrame(kBattleScene);
     for (int32_t slot : {2, 7, -1}) {
         SCOPED_TRACE(slot);
-        aim(3, slot);
+        aim(kTargetOneMonster, slot);
         w().trace.clear();
         afterBattlerAction(hero(), true);
         EXPECT_EQ(panel().scanActive, 0);
@@ -532,7 +532,7 @@ TEST_F(ScanInBattle, ATargetSlotWithoutAMonsterStartsNothing) {
 
 TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     runFrame(kBattleScene);
-    aim(4, 0);
+    aim(kTargetAllMonsters, 0);
     afterBattlerAction(hero(), true);
     ASSERT_EQ(panel().scanActive, 1);
     const std::vector<const Image*> old = {scan().scanBoxImage, scan().scanMonsterImage, scan().scanTextImage};
@@ -540,13 +540,13 @@ TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     for (const Image* image : old) destroyed.push_back("image-destroy " + name(image));
 
     // Leaving in phase 3 gives the pixels back; the open panel draws nothing more.
-    scene()->phase = 3;
+    scene()->phase = kPhaseLeaving;
     runFrame(kBattleScene);
     for (const Image* image : old) EXPECT_EQ(image->pixels, nullptr);
 
     runFrame(kMapScene);
     w().trace.clear();
-    scene()->phase = 0;
+    scene()->phase = kPhaseRunning;
     scene()->hold = 0;
     runFrame(kBattleScene);
     for (const std::string& line : destroyed) EXPECT_EQ(traced(line).size(), 1u) << line;
@@ -558,14 +558,14 @@ TEST_F(ScanInBattle, EachBattleMakesNewImagesAndForgetsAnOpenPanel) {
     EXPECT_EQ(scan().scanTextImage->height, 480);
 
     // A scan in the new battle opens again.
-    aim(3, 0);
+    aim(kTargetOneMonster, 0);
     afterBattlerAction(hero(), true);
     EXPECT_EQ(panel().scanActive, 1);
 }
 
 TEST_F(ScanInBattle, TheHoldStaysWhileAnotherOwnerHoldsTheBattle) {
     runFrame(kBattleScene);
-    aim(3, 0);
+    aim(kTargetOneMonster, 0);
     afterBattlerAction(hero(), true);
     holdBattle(BattleHoldOwner::CounterMessage);
 

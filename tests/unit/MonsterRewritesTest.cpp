@@ -60,17 +60,18 @@ TEST_F(MonsterRewrites, SkillPowerFollowsTheScaleVariableInWholeThousands) {
     SkillRecord* skill = skillRecord(30);
     struct Case {
         const char* name;
-        int32_t scope, gate, power, strScale, hpScale;
+        SkillScope scope;
+        int32_t gate, power, strScale, hpScale;
         int32_t scaled;
     };
     const Case cases[] = {
-        {"1500 multiplies by 1", 0, 0, 40, 1500, 0, 40},
-        {"3000 triples", 1, 0, 40, 3000, 0, 120},
-        {"700 makes 0", 0, 0, 40, 700, 0, 0},
-        {"an ally scope reads the HP scale", 4, 0, 40, 3000, 2000, 80},
-        {"a scale of 0 leaves it", 3, 0, 40, 3000, 0, 40},
-        {"the gate field keeps the skill out", 0, 1, 40, 3000, 0, 40},
-        {"power 0 is not scaled", 0, 0, 0, 3000, 0, 0},
+        {"1500 multiplies by 1", kScopeOneEnemy, 0, 40, 1500, 0, 40},
+        {"3000 triples", kScopeAllEnemies, 0, 40, 3000, 0, 120},
+        {"700 makes 0", kScopeOneEnemy, 0, 40, 700, 0, 0},
+        {"an ally scope reads the HP scale", kScopeAllAllies, 0, 40, 3000, 2000, 80},
+        {"a scale of 0 leaves it", kScopeOneAlly, 0, 40, 3000, 0, 40},
+        {"the gate field keeps the skill out", kScopeOneEnemy, 1, 40, 3000, 0, 40},
+        {"power 0 is not scaled", kScopeOneEnemy, 0, 0, 3000, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +80,7 @@ TEST_F(MonsterRewrites, SkillPowerFollowsTheScaleVariableInWholeThousands) {
         skill->power = c.power;
         variableRef(4100) = c.strScale;
         variableRef(4101) = c.hpScale;
-        setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 0);
+        setAction(monster(0), skillAction(30).onHero(0));
         onDoBattlerAction(monster(0), true);
         EXPECT_EQ(skill->power, c.scaled);
         // Saved even when unchanged: the restore flag is set for every scaled skill.
@@ -97,7 +98,7 @@ TEST_F(MonsterRewrites, KamikazePowerFromTheMonstersHpStays) {
     hold(skill->attributeSet, 52);
     monsterTemplate(4)->maxHp = 300;
     monster(1)->hp = 120;
-    setBattleAction(monster(1), kActionSkill, kBasicNone, 30, 0, kTargetAllHeroes, 0);
+    setAction(monster(1), skillAction(30).onParty());
     onDoBattlerAction(monster(1), true);
     EXPECT_EQ(skill->power, 270);
     EXPECT_EQ(variableRef(4102), 1);
@@ -119,7 +120,7 @@ TEST_F(MonsterRewrites, AChainDrawsItsCountOnceAtTheStart) {
         setChain(0, {c.a, c.b});
         standin::resetRand();
         standin::scriptRand(c.draws);
-        setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 2);
+        setAction(monster(0), skillAction(kChainSkill).onHero(2));
         onDoBattlerAction(monster(0), true);
         EXPECT_TRUE(chain().active);
         EXPECT_EQ(chain().repeatCount, c.count);
@@ -211,7 +212,7 @@ TEST_F(MonsterRewrites, AContinuedChainRefundsAndActsAgainAtOnce) {
     setChain(2, {1, 1, 0, 0, 2});
     SkillRecord* skill = skillRecord(kChainSkill);
     skill->mpCost = 7;
-    setBattleAction(monster(0), kActionSkill, kBasicNone, kChainSkill, 0, kTargetOneHero, 1);
+    setAction(monster(0), skillAction(kChainSkill).onHero(1));
     onDoBattlerAction(monster(0), true);
     ASSERT_TRUE(chain().active);
     Battler* m = monster(0);
@@ -228,7 +229,7 @@ TEST_F(MonsterRewrites, AContinuedChainRefundsAndActsAgainAtOnce) {
     EXPECT_EQ(m->atb, kFullAtb);
 
     // Any monster's next action becomes the chain skill on its target.
-    setBattleAction(monster(2), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 2);
+    setAction(monster(2), attackAction().onHero(2));
     onDoBattlerAction(monster(2), true);
     EXPECT_EQ(monster(2)->action->kind, 1);
     EXPECT_EQ(monster(2)->action->skillId, kChainSkill);
@@ -276,10 +277,10 @@ TEST_F(MonsterRewrites, TheNextTargetIsTheFirstLivingOneNotYetHit) {
 TEST_F(MonsterRewrites, TheLastCursedMemberDrawsASingleHeroAction) {
     conditionCounter(&standin::heroRecord(1)->battler, 30) = 2;
     conditionCounter(&standin::heroRecord(3)->battler, 30) = 1;
-    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
+    setAction(monster(0), attackAction().onHero(1));
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->targetIndex, 2);
-    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetAllHeroes, 1);
+    setAction(monster(0), attackAction().aimedAt(kTargetAllHeroes, 1));
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->targetIndex, 1);
 }
@@ -290,33 +291,54 @@ TEST_F(MonsterRewrites, BlocksByGearAndGuardianWithTheirDraws) {
     SkillRecord* fire = skillRecord(30);
     standin::setText(fire->name, "Fire");
     struct Case {
-        const char* name;
-        uint8_t kind, basicId;
-        int32_t physical, magic;
-        bool unblockable;
-        uint8_t targetType;
-        int32_t targetIndex;
-        bool heroCannotAct;
+        const char* name{};
+        ActionKind kind{};
+        BasicAction basicId{};
+        int32_t physical{}, magic{};
+        bool unblockable{};
+        TargetType targetType{};
+        int32_t targetIndex{};
+        bool heroCannotAct{};
         std::vector<int32_t> draws;
-        size_t drawsTaken;
-        uint8_t kindAfter;
-        int32_t skillAfter;
-        uint8_t targetTypeAfter;
-        int32_t targetIndexAfter;
+        size_t drawsTaken{};
+        ActionKind kindAfter{};
+        int32_t skillAfter{};
+        TargetType targetTypeAfter{};
+        int32_t targetIndexAfter{};
     };
     // Hero 2 (slot 1) wears the parry shield (A 60, B 30); hero 3 (slot 2)
     // the guard amulet (A 100, E 1).
     const Case cases[] = {
-        {"attack blocked at 59", 0, 0, 0, 0, false, 1, 1, false, {159}, 1, 1, kBlockAttack, 1, 1},
-        {"attack not blocked at 60", 0, 0, 0, 0, false, 1, 1, false, {160}, 1, 0, 0, 1, 1},
-        {"attack on an empty slot: no roll", 0, 0, 0, 0, false, 1, 3, false, {}, 0, 0, 0, 1, 3},
-        {"physical skill blocked", 1, 7, 1, 1, false, 1, 1, false, {10}, 1, 1, kBlockPhysical, 1, 1},
-        {"a failed physical roll ends it", 1, 7, 1, 1, false, 1, 1, false, {99}, 1, 1, 30, 1, 1},
-        {"magic skill blocked at 29", 1, 7, 0, 1, false, 1, 1, false, {29}, 1, 1, kBlockMagic, 1, 1},
-        {"\"!21!\" skill: no roll", 1, 7, 1, 1, true, 1, 1, false, {}, 0, 1, 30, 1, 1},
-        {"a hero who cannot act", 1, 7, 1, 0, false, 1, 1, true, {0}, 1, 1, 30, 1, 1},
-        {"all heroes: the guardian blocks", 1, 7, 1, 0, false, 2, 0, false, {50}, 1, 1, kBlockPhysical, 1, 2},
-        {"a monster target: no block", 1, 7, 1, 1, false, 3, 0, false, {}, 0, 1, 30, 3, 0},
+        {.name = "attack blocked at 59", .kind = kActionBasic, .basicId = kBasicAttack, .targetType = kTargetOneHero,
+         .targetIndex = 1, .draws = {159}, .drawsTaken = 1, .kindAfter = kActionSkill, .skillAfter = kBlockAttack,
+         .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "attack not blocked at 60", .kind = kActionBasic, .basicId = kBasicAttack,
+         .targetType = kTargetOneHero, .targetIndex = 1, .draws = {160}, .drawsTaken = 1, .kindAfter = kActionBasic,
+         .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "attack on an empty slot: no roll", .kind = kActionBasic, .basicId = kBasicAttack,
+         .targetType = kTargetOneHero, .targetIndex = 3, .draws = {}, .drawsTaken = 0, .kindAfter = kActionBasic,
+         .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 3},
+        {.name = "physical skill blocked", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1, .magic = 1,
+         .targetType = kTargetOneHero, .targetIndex = 1, .draws = {10}, .drawsTaken = 1, .kindAfter = kActionSkill,
+         .skillAfter = kBlockPhysical, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "a failed physical roll ends it", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1,
+         .magic = 1, .targetType = kTargetOneHero, .targetIndex = 1, .draws = {99}, .drawsTaken = 1,
+         .kindAfter = kActionSkill, .skillAfter = 30, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "magic skill blocked at 29", .kind = kActionSkill, .basicId = kBasicNone, .magic = 1,
+         .targetType = kTargetOneHero, .targetIndex = 1, .draws = {29}, .drawsTaken = 1, .kindAfter = kActionSkill,
+         .skillAfter = kBlockMagic, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "\"!21!\" skill: no roll", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1, .magic = 1,
+         .unblockable = true, .targetType = kTargetOneHero, .targetIndex = 1, .draws = {}, .drawsTaken = 0,
+         .kindAfter = kActionSkill, .skillAfter = 30, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "a hero who cannot act", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1,
+         .targetType = kTargetOneHero, .targetIndex = 1, .heroCannotAct = true, .draws = {0}, .drawsTaken = 1,
+         .kindAfter = kActionSkill, .skillAfter = 30, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 1},
+        {.name = "all heroes: the guardian blocks", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1,
+         .targetType = kTargetAllHeroes, .draws = {50}, .drawsTaken = 1, .kindAfter = kActionSkill,
+         .skillAfter = kBlockPhysical, .targetTypeAfter = kTargetOneHero, .targetIndexAfter = 2},
+        {.name = "a monster target: no block", .kind = kActionSkill, .basicId = kBasicNone, .physical = 1, .magic = 1,
+         .targetType = kTargetOneMonster, .draws = {}, .drawsTaken = 0, .kindAfter = kActionSkill, .skillAfter = 30,
+         .targetTypeAfter = kTargetOneMonster},
     };
     Hero* parry = standin::heroRecord(2);
     parry->equipment[1] = kShield;
@@ -328,17 +350,17 @@ TEST_F(MonsterRewrites, BlocksByGearAndGuardianWithTheirDraws) {
         fire->conditionSet.size = 0;
         if (c.unblockable) hold(fire->conditionSet, kUnblockable);
         conditionCounter(&parry->battler, 5) = c.heroCannotAct ? 1 : 0;
-        conditionRecord(5)->restriction = 1;
+        conditionRecord(5)->restriction = kRestrictionNoAction;
         standin::setText(skillRecord(kBlockPhysical)->name, "Block");
         resetChainSkill();
-        setBattleAction(monster(0), c.kind, c.basicId, c.kind == 1 ? 30 : 0, 0, c.targetType, c.targetIndex);
+        setAction(monster(0), TestAction{c.kind, c.basicId, c.kind == kActionSkill ? 30 : 0}.aimedAt(c.targetType, c.targetIndex));
         standin::resetRand();
         standin::scriptRand(c.draws);
         onDoBattlerAction(monster(0), true);
         EXPECT_EQ(standin::randDraws(), c.drawsTaken);
         const BattleAction& a = *monster(0)->action;
         EXPECT_EQ(a.kind, c.kindAfter);
-        if (c.kindAfter == 1) {
+        if (c.kindAfter == kActionSkill) {
             EXPECT_EQ(a.skillId, c.skillAfter);
         }
         EXPECT_EQ(a.targetType, c.targetTypeAfter);
@@ -358,10 +380,10 @@ TEST_F(MonsterRewrites, ABlockSkillThatNamesNoRecordBlocksNothing) {
     standin::heroRecord(2)->equipment[1] = kShield;
     skillRecord(30)->physicalBlockable = 1;
     standin::resetRand();
-    setBattleAction(monster(0), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 1);
+    setAction(monster(0), attackAction().onHero(1));
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->kind, 0);
-    setBattleAction(monster(0), kActionSkill, kBasicNone, 30, 0, kTargetOneHero, 1);
+    setAction(monster(0), skillAction(30).onHero(1));
     onDoBattlerAction(monster(0), true);
     EXPECT_EQ(monster(0)->action->skillId, 30);
     EXPECT_EQ(standin::randDraws(), 2u);

@@ -225,7 +225,7 @@ TEST_F(Morph, AnAttackTriesTheWeaponThenTheSecondWeaponWhileNoRemovalRuns) {
     alys->equipment[1] = kDagger;
     alys->twoWeapons = 1;
     setOptions({{kItemOption, 5, 1, 30}, {kItemOption, 6, 1, 30}});
-    setBattleAction(hero(1), 0, 0, 0, 0, 3, 0);
+    setAction(hero(1), attackAction().onMonster(0));
 
     standin::resetRand();
     standin::scriptRand({0, 50, 0, 50});  // both hands resisted
@@ -254,14 +254,14 @@ TEST_F(Morph, ASkillTriesOncePerMorphAttributeThroughTheHook) {
     hold(skillRecord(kSkill)->attributeSet, kSecondMorph);
     setOptions({{kItemOption, 5, 1, 30}});
     monster(0)->hp = 200;  // 66 %: weak enough only for the second
-    setBattleAction(hero(1), 1, 0, kSkill, 0, 3, 0);
+    setAction(hero(1), skillAction(kSkill).withBasic(kBasicAttack).onMonster(0));
     standin::resetRand();
     standin::scriptRand({0, 0, 50});
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Monster 3 is not weak enough to morph.",
                                                     "Monster 3 resisted morphing."}));
     // Aimed at a hero, the skill morphs nothing.
-    setBattleAction(hero(1), 1, 0, kSkill, 0, 1, 0);
+    setAction(hero(1), skillAction(kSkill).withBasic(kBasicAttack).onHero(0));
     standin::resetRand();
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(logLines().size(), 2u);
@@ -289,7 +289,7 @@ TEST_F(Morph, TheBattleFramesOnHitStepTriesTheWeaponOnceForTheFirstDamagedMonste
     runFrame(kBattleScene);  // the battle starts
     for (int32_t slot = 0; slot < 2; ++slot) monster(slot)->hp = 10;
     runFrame(kBattleScene);
-    setBattleAction(hero(1), 0, 0, 0, 0, 4, 0);
+    setAction(hero(1), attackAction().onMonsters());
     onBattlerActionDone(hero(1), true);
     monster(0)->hp = 5;
     monster(1)->hp = 5;

@@ -117,7 +117,7 @@ TEST_F(PostAction, ASkillWithTwoPercentAttributesActsTwiceOnEveryTarget) {
         setMax(monster(slot), 100, 50);
         monster(slot)->hp = 10;
     }
-    setBattleAction(member(0), kActionSkill, kBasicNone, kSkill, 0, kTargetAllMonsters, 0);
+    setAction(member(0), skillAction(kSkill).onMonsters());
     onBattlerActionDone(member(0), true);
     EXPECT_EQ(monster(0)->hp, 40);
     EXPECT_EQ(monster(1)->hp, 40);
@@ -220,7 +220,7 @@ TEST_F(PostAction, GearConditionsReachEachTargetMonsterByRank) {
     // Monster 4 (slot 1) resists condition 6 with rank D.
     hold(monsterTemplate(4)->conditionRanks, 6);
     monsterTemplate(4)->conditionRanks.entries[5] = 3;
-    setBattleAction(member(0), kActionSkill, kBasicNone, kSkill, 0, kTargetAllMonsters, 0);
+    setAction(member(0), skillAction(kSkill).onMonsters());
     inflictGearConditions(standin::heroRecord(1), *member(0)->action);
     EXPECT_EQ(conditionCounter(monster(0), 5), 1);
     EXPECT_EQ(conditionCounter(monster(0), 6), 1);
@@ -248,7 +248,7 @@ TEST_F(PostAction, SkillGainsAndOneFreebiePerItemAction) {
     b->hp = 100;
     b->mp = 45;
     b->atb = 0;
-    setBattleAction(b, kActionSkill, kBasicNone, kSkill, 0, kTargetOneMonster, 0);
+    setAction(b, skillAction(kSkill).onMonster(0));
     w().trace.clear();
     applyGearAfterAction(h);
     // HP + 5 and + 4 above the maximum; MP + 11 stops at 50; gauge + 10 x 100.
@@ -257,7 +257,7 @@ TEST_F(PostAction, SkillGainsAndOneFreebiePerItemAction) {
     EXPECT_EQ(b->atb, 1000);
 
     // Two successful rolls, one item back, one sound and one text.
-    setBattleAction(b, kActionItem, kBasicNone, 0, 12, kTargetOneHero, 0);
+    setAction(b, itemAction(12).onHero(0));
     itemRecord(12)->uses = 1;
     w().trace.clear();
     standin::resetRand();
@@ -279,20 +279,20 @@ TEST_F(PostAction, BattleOnlyItemsAreType9ForTheBattleAndGetTheirOwnTypesBack) {
     ItemRecord* common = itemRecord(13);
     ItemRecord* weapon = itemRecord(14);
     ItemRecord* special = itemRecord(15);
-    medicine->type = 6;
-    common->type = 0;
-    weapon->type = 1;
-    special->type = 9;
+    medicine->type = kItemMedicine;
+    common->type = kItemCommon;
+    weapon->type = kItemWeapon;
+    special->type = kItemSpecial;
     for (ItemRecord* item : {medicine, common, weapon, special}) hold(item->attributeSet, kPercent);
     onFrame(2);
-    EXPECT_EQ(medicine->type, 9);
-    EXPECT_EQ(common->type, 9);
-    EXPECT_EQ(weapon->type, 1);
+    EXPECT_EQ(medicine->type, kItemSpecial);
+    EXPECT_EQ(common->type, kItemSpecial);
+    EXPECT_EQ(weapon->type, kItemWeapon);
     onFrame(0);
     // Each gets back the type it had; rate A does not decide.
-    EXPECT_EQ(medicine->type, 6);
-    EXPECT_EQ(common->type, 0);
-    EXPECT_EQ(special->type, 9);
+    EXPECT_EQ(medicine->type, kItemMedicine);
+    EXPECT_EQ(common->type, kItemCommon);
+    EXPECT_EQ(special->type, kItemSpecial);
 }
 
 TEST_F(PostAction, TheMenuSkillPowerFollowsTheTargetAndGoesBackToItsSkill) {
@@ -300,7 +300,7 @@ TEST_F(PostAction, TheMenuSkillPowerFollowsTheTargetAndGoesBackToItsSkill) {
     setRates(kPercent, {10, 50});
     SkillRecord* heal = skillRecord(kSkill);
     hold(heal->attributeSet, kPercent);
-    heal->scope = 3;
+    heal->scope = kScopeOneAlly;
     heal->power = 7;
     setMax(member(0), 100, 50);
     setMax(member(1), 300, 50);
@@ -308,13 +308,13 @@ TEST_F(PostAction, TheMenuSkillPowerFollowsTheTargetAndGoesBackToItsSkill) {
     member(1)->hp = 100;
     MenuScene* menu = menuScene();
     MenuWindow* skills = menu->skillWindow;
-    MenuWindow* targets = menu->window1c;
-    skills->activeFlag50 = 1;
+    MenuWindow* targets = menu->targetWindow;
+    skills->active = 1;
     skills->entryCount = 3;
     menu->selectedSkillId = kSkill;
     onFrame(1);
     onFrame(1);
-    targets->activeFlag50 = 1;
+    targets->active = 1;
     targets->selectedEntry = 1;
     onFrame(1);
     EXPECT_EQ(heal->power, 30 + 50);
@@ -323,16 +323,16 @@ TEST_F(PostAction, TheMenuSkillPowerFollowsTheTargetAndGoesBackToItsSkill) {
     EXPECT_EQ(heal->power, 10 + 20);
     // The choice ends on a frame in which the skill window shows another skill.
     menu->selectedSkillId = 31;
-    targets->activeFlag50 = 0;
+    targets->active = 0;
     onFrame(1);
     EXPECT_EQ(heal->power, 7);
     EXPECT_EQ(skillRecord(31)->power, 20);
 
     // Leaving the menu in the middle of a choice gives the power back.
-    skills->activeFlag50 = 1;
+    skills->active = 1;
     menu->selectedSkillId = kSkill;
     onFrame(1);
-    targets->activeFlag50 = 1;
+    targets->active = 1;
     onFrame(1);
     EXPECT_NE(heal->power, 7);
     onFrame(0);

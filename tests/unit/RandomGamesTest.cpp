@@ -178,7 +178,7 @@ protected:
         for (int i = d.below(10); i > 0; --i) {
             ConditionRecord* condition = conditionRecord(d.between(1, 44));
             standin::setText(condition->name, d.text());
-            condition->restriction = static_cast<uint8_t>(d.below(3));
+            condition->restriction = static_cast<ConditionRestriction>(d.below(3));
             for (int32_t& rate : condition->rates) rate = d.integer();
         }
         // Attributes 1 to 4 steal or scan, and most skills that the game
@@ -201,14 +201,14 @@ protected:
             holdSome(d, skill->conditionSet, 46);
             skill->mpCost = d.integer();
             skill->power = d.integer();
-            skill->scope = d.between(-1, 5);
+            skill->scope = static_cast<SkillScope>(d.between(-1, 5));
         }
         if (d.percent(10))
             for (int32_t id = 1; id <= itemCount(); ++id) itemRecord(id)->price = 0;
         for (int i = d.below(12); i > 0; --i) {
             ItemRecord* item = itemRecord(d.between(1, 876));
             item->price = d.integer();
-            item->type = d.between(0, 10);
+            item->type = static_cast<ItemType>(d.between(0, 10));
             holdSome(d, item->attributeSet, 125);
             for (int32_t& value : item->recovery) value = d.integer();
         }
@@ -234,8 +234,8 @@ protected:
                 row->switchOffId = d.switchId();
                 row->skillId = d.percent(50) ? d.between(-5, 900) : d.integer();
                 row->rating = d.integer();
-                row->kind = static_cast<uint8_t>(d.below(5));
-                row->basicId = static_cast<uint8_t>(d.below(9));
+                row->kind = static_cast<ActionKind>(d.below(5));
+                row->basicId = static_cast<BasicAction>(d.below(9));
             }
         }
         std::vector<int32_t> members;
@@ -282,8 +282,8 @@ protected:
         for (int i = d.below(5); i > 0; --i) {
             MapInfo* info = standin::addMapInfo(d.percent(80) ? d.between(1, 70) : d.integer());
             info->parentMapId = d.percent(70) ? d.between(0, 70) : d.integer();
-            info->nameMode = d.between(-1, 3);
-            info->flag24 = static_cast<uint8_t>(d.below(2));
+            info->nameMode = static_cast<MapNameMode>(d.between(-1, 3));
+            info->unknownAreaFlag = static_cast<uint8_t>(d.below(2));
             info->areaLeft = d.integer();
             info->areaTop = d.integer();
             info->areaRight = d.integer();
@@ -297,7 +297,7 @@ protected:
             variableRef(id) = d.integer();
         }
         for (int i = d.below(20); i > 0; --i) switchRef(d.between(1, 5400)) = 1;
-        w().battleScene->phase = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3});
+        w().battleScene->phase = d.pick(std::vector<BattlePhase>{kPhaseRunning, kPhaseRunning, kPhaseRunning, kPhasePaused, kPhaseLeaving});
         w().party->stepCount = d.between(0, 5);
     }
 
@@ -325,14 +325,14 @@ protected:
         }
         if (battler == nullptr) return;
         BattleAction& a = *battler->action;
-        a.kind = static_cast<uint8_t>(d.percent(90) ? d.below(4) : d.below(256));
-        a.basicId = static_cast<uint8_t>(d.percent(90) ? d.below(8) : d.below(256));
+        a.kind = static_cast<ActionKind>(d.percent(90) ? d.below(4) : d.below(256));
+        a.basicId = static_cast<BasicAction>(d.percent(90) ? d.below(8) : d.below(256));
         // Mostly a skill whose sets the game above filled, so that its tags act.
         a.skillId = !skills_.empty() && d.percent(70) ? d.pick(skills_) : d.percent(80) ? d.between(1, 175) : d.integer();
         a.itemId = d.percent(80) ? d.between(1, 876) : d.integer();
         a.transformId = d.integer();
         // Mostly aimed at a monster of the battle.
-        a.targetType = static_cast<uint8_t>(d.percent(60) ? d.between(3, 4) : d.percent(90) ? d.below(5) : d.below(256));
+        a.targetType = static_cast<TargetType>(d.percent(60) ? d.between(3, 4) : d.percent(90) ? d.below(5) : d.below(256));
         a.targetIndex = d.percent(70) ? d.below(std::max(monsterPartyCount(), 1)) : d.slot();
         battler->busy = d.below(2);
         onDoBattlerAction(battler, d.percent(70));
@@ -359,17 +359,17 @@ protected:
     // The main menu's and the shop's state, as their screens read it.
     void menuAndShop(Draw& d) {
         MenuScene& menu = *w().menuScene;
-        menu.subScreen = static_cast<uint8_t>(d.pick(std::vector<int32_t>{0, 2, 3, 4, 6, 8, 9}));
+        menu.subScreen = static_cast<MenuSubScreen>(d.pick(std::vector<int32_t>{0, 2, 3, 4, 6, 8, 9}));
         menu.selectedInventoryLine = d.percent(70) ? d.between(-1, 5) : d.integer();
         menu.selectedSkillId = d.percent(70) ? d.between(0, 180) : d.integer();
         ShopScene& shop = *w().shopScene;
-        shop.subState = static_cast<uint8_t>(d.pick(std::vector<int32_t>{0, 1, 4, 2}));
+        shop.subState = static_cast<ShopSubState>(d.pick(std::vector<int32_t>{0, 1, 4, 2}));
         for (MenuWindow* window : {menu.itemWindow, menu.skillWindow, menu.equipmentWindow, menu.statusWindow,
-                                   menu.window1c, shop.buyWindow, shop.sellWindow}) {
+                                   menu.targetWindow, shop.buyWindow, shop.sellWindow}) {
             window->entryCount = d.percent(70) ? d.between(0, 10) : d.integer();
             window->selectedEntry = d.percent(70) ? d.between(-1, 10) : d.integer();
-            window->activeFlag50 = static_cast<uint8_t>(d.below(2));
-            window->activeFlag51 = static_cast<uint8_t>(d.below(2));
+            window->active = static_cast<uint8_t>(d.below(2));
+            window->listActive = static_cast<uint8_t>(d.below(2));
             window->heroId = d.percent(70) ? d.between(0, 13) : d.integer();
             window->subWindow->selectedEntry = d.percent(80) ? d.between(-1, 5) : d.integer();
         }
@@ -382,7 +382,7 @@ protected:
             case 0:
                 if (Monster* monster = monsterInSlot(d.below(8))) monster->battler.busy = d.below(2);
                 break;
-            case 1: w().battleScene->phase = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3}); break;
+            case 1: w().battleScene->phase = d.pick(std::vector<BattlePhase>{kPhaseRunning, kPhaseRunning, kPhaseRunning, kPhasePaused, kPhaseLeaving}); break;
             case 2: variableRef(d.percent(50) ? 3472 : d.between(4036, 4045)) = d.integer(); break;
             case 3: w().inputState->shiftHeld = static_cast<uint8_t>(d.below(2)); break;
             case 4: standin::holdLogicalKey(d.below(11), d.percent(50)); break;

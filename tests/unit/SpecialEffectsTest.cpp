@@ -60,12 +60,14 @@ protected:
             if (arrayPeek(battler->conditions, k) > 0) held.push_back(k);
         return held;
     }
-    static void heroActs(int32_t heroId, uint8_t basicId, uint8_t targetType = kTargetOneMonster, int32_t index = 0) {
-        setBattleAction(hero(heroId), kActionBasic, basicId, 0, 0, targetType, index);
+    static void heroActs(int32_t heroId, BasicAction basicId, TargetType targetType = kTargetOneMonster,
+                         int32_t index = 0) {
+        setAction(hero(heroId), basicAction(basicId).aimedAt(targetType, index));
         onDoBattlerAction(hero(heroId), true);
     }
-    static void monsterActs(int32_t slot, uint8_t basicId, uint8_t targetType = kTargetOneHero, int32_t index = 0) {
-        setBattleAction(monster(slot), kActionBasic, basicId, 0, 0, targetType, index);
+    static void monsterActs(int32_t slot, BasicAction basicId, TargetType targetType = kTargetOneHero,
+                            int32_t index = 0) {
+        setAction(monster(slot), basicAction(basicId).aimedAt(targetType, index));
         onDoBattlerAction(monster(slot), true);
     }
     static void frame() { onFrame(kBattleScene); }
@@ -97,7 +99,7 @@ TEST_F(SpecialEffects, ANovaHeroIsRecordedOrKnockedOut) {
     struct NovaCase {
         const char* name;
         std::vector<int32_t> conditions;
-        uint8_t basicId;
+        BasicAction basicId;
         int32_t novaVariable, animationVariable, condemnVariable;
         bool marked;
     };
@@ -212,7 +214,7 @@ TEST_F(SpecialEffects, EveryActionKeepsOneStagePerBattlerAndMovesTheActorOn) {
             for (int32_t k = kFirstStage; k <= kLastStage; ++k) conditionCounter(battler, k) = 0;
             give(battler, c.before);
         }
-        hero(2)->pose = 9;
+        hero(2)->pose = kPoseBackToStand;
         Battler* actor = c.acts ? hero(2) : hero(1);
         onBattlerActionDone(actor, false);  // a failed action too
         if (c.acts) {
@@ -223,7 +225,7 @@ TEST_F(SpecialEffects, EveryActionKeepsOneStagePerBattlerAndMovesTheActorOn) {
         EXPECT_EQ(stagesOf(hero(2)), c.after);
         EXPECT_EQ(stagesOf(monster(1)), c.after);
         const bool moved = c.acts && !c.before.empty() && c.after != std::vector<int32_t>{44};
-        EXPECT_EQ(hero(2)->pose, moved ? 0 : 9);
+        EXPECT_EQ(hero(2)->pose, moved ? kPoseStand : kPoseBackToStand);
     }
 }
 
@@ -257,7 +259,7 @@ TEST_F(SpecialEffects, ACondemnSkillAdvancesByTheScriptedDraw) {
         standin::resetRand();
         standin::scriptRand(c.draws);
         // Monster 0 uses the skill on hero 2 (party slot 1).
-        setBattleAction(monster(0), kActionSkill, 7, kCondemnSkill, 0, kTargetOneHero, 1);
+        setAction(monster(0), skillAction(kCondemnSkill).onHero(1));
         onBattlerActionDone(monster(0), true);
         EXPECT_EQ(standin::randDraws(), c.draws.size());
         std::vector<int32_t> held = stagesOf(hero(2));
@@ -275,7 +277,7 @@ TEST_F(SpecialEffects, ACondemnSkillOnThePartyAdvancesEveryLivingMember) {
     give(hero(2), {40});
     hero(2)->hp = 0;
     give(hero(3), {41});
-    setBattleAction(monster(0), kActionSkill, 7, kCondemnSkill, 0, kTargetAllHeroes, 0);
+    setAction(monster(0), skillAction(kCondemnSkill).onParty());
     standin::resetRand();
     onBattlerActionDone(monster(0), true);
     EXPECT_EQ(standin::randDraws(), 2u);

@@ -44,8 +44,8 @@ protected:
     }
     int32_t& gauge(int32_t slot) { return mod().battle.stagger.staggerGauges[slot]; }
     int16_t& staggerCounter(int32_t slot) { return monster(slot)->conditions.entries[kStaggerCondition - 1]; }
-    void heroActs(uint8_t targetType, int32_t targetIndex, uint8_t basicId = 0) {
-        setBattleAction(hero(1), 0, basicId, 0, 0, targetType, targetIndex);
+    void heroActs(TargetType targetType, int32_t targetIndex, BasicAction basicId = kBasicAttack) {
+        setAction(hero(1), basicAction(basicId).aimedAt(targetType, targetIndex));
         staggerAfterHeroAction(hero(1));
     }
     std::vector<std::string> soundsAndEffects() {
@@ -59,14 +59,14 @@ protected:
 
 struct StepCase {
     const char* name;
-    int32_t divisor;
-    int32_t gauge0, gauge1;
-    int16_t staggered0;
-    uint8_t targetType;
-    int32_t targetIndex;
-    uint8_t basicId;
-    int32_t gauge0After, gauge1After;
-    int16_t staggered0After;
+    int32_t divisor = 0;
+    int32_t gauge0 = 0, gauge1 = 0;
+    int16_t staggered0 = 0;
+    TargetType targetType = kTargetNone;
+    int32_t targetIndex = 0;
+    BasicAction basicId = kBasicAttack;
+    int32_t gauge0After = 0, gauge1After = 0;
+    int16_t staggered0After = 0;
 };
 
 }  // namespace
@@ -111,18 +111,31 @@ TEST_F(Stagger, StaggeringIsRefusedToTheDeadAndTheHidden) {
 
 TEST_F(Stagger, PerActionStepsInTheirOrder) {
     const std::vector<StepCase> cases = {
-        {"an attack on slot 0 adds the rating", 30, 50, 0, 0, 3, 0, 0, 60, 0, 0},
-        {"a hero defending with slot 0 as target adds nothing", 30, 50, 0, 0, 3, 0, 2, 50, 0, 0},
-        {"an action on all monsters adds to every listed one", 30, 50, 7, 0, 4, 0, 0, 60, 17, 0},
-        {"a gain that reaches 100 staggers", 30, 90, 0, 0, 3, 0, 0, 100, 0, 1},
-        {"an action on heroes adds nothing", 30, 50, 7, 0, 1, 0, 0, 50, 7, 0},
-        {"staggered: drains 100 / 30", 30, 100, 0, 1, 3, 0, 0, 97, 0, 1},
-        {"staggered and all monsters: drains, the other gains", 30, 100, 0, 1, 4, 0, 0, 97, 10, 1},
-        {"staggered at 1: drains below 0", 30, 1, 0, 1, 3, 1, 0, -2, 10, 1},
-        {"staggered at 0: the stagger ends", 30, 0, 0, 1, 3, 0, 0, 10, 0, 0},
-        {"staggered below 0: the stagger ends at 0", 30, -2, 0, 1, 0, 0, 0, 0, 0, 0},
-        {"a divisor above 100 drains 0", 101, 100, 0, 1, 0, 0, 0, 100, 0, 1},
-        {"a divisor of 0 drains nothing", 0, 100, 0, 1, 0, 0, 0, 100, 0, 1},
+        {.name = "an attack on slot 0 adds the rating", .divisor = 30, .gauge0 = 50, .targetType = kTargetOneMonster,
+         .gauge0After = 60},
+        {.name = "a hero defending with slot 0 as target adds nothing", .divisor = 30, .gauge0 = 50,
+         .targetType = kTargetOneMonster, .basicId = kBasicDefend, .gauge0After = 50},
+        {.name = "an action on all monsters adds to every listed one", .divisor = 30, .gauge0 = 50, .gauge1 = 7,
+         .targetType = kTargetAllMonsters, .gauge0After = 60, .gauge1After = 17},
+        {.name = "a gain that reaches 100 staggers", .divisor = 30, .gauge0 = 90, .targetType = kTargetOneMonster,
+         .gauge0After = 100, .staggered0After = 1},
+        {.name = "an action on heroes adds nothing", .divisor = 30, .gauge0 = 50, .gauge1 = 7,
+         .targetType = kTargetOneHero, .gauge0After = 50, .gauge1After = 7},
+        {.name = "staggered: drains 100 / 30", .divisor = 30, .gauge0 = 100, .staggered0 = 1,
+         .targetType = kTargetOneMonster, .gauge0After = 97, .staggered0After = 1},
+        {.name = "staggered and all monsters: drains, the other gains", .divisor = 30, .gauge0 = 100, .staggered0 = 1,
+         .targetType = kTargetAllMonsters, .gauge0After = 97, .gauge1After = 10, .staggered0After = 1},
+        {.name = "staggered at 1: drains below 0", .divisor = 30, .gauge0 = 1, .staggered0 = 1,
+         .targetType = kTargetOneMonster, .targetIndex = 1, .gauge0After = -2, .gauge1After = 10,
+         .staggered0After = 1},
+        {.name = "staggered at 0: the stagger ends", .divisor = 30, .staggered0 = 1, .targetType = kTargetOneMonster,
+         .gauge0After = 10},
+        {.name = "staggered below 0: the stagger ends at 0", .divisor = 30, .gauge0 = -2, .staggered0 = 1,
+         .targetType = kTargetNone},
+        {.name = "a divisor above 100 drains 0", .divisor = 101, .gauge0 = 100, .staggered0 = 1,
+         .targetType = kTargetNone, .gauge0After = 100, .staggered0After = 1},
+        {.name = "a divisor of 0 drains nothing", .gauge0 = 100, .staggered0 = 1, .targetType = kTargetNone,
+         .gauge0After = 100, .staggered0After = 1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,15 +157,15 @@ TEST_F(Stagger, ADrainOfThreeEndsTheStaggerOnTheThirtyFifthAction) {
     setRows({{80, 10, 30}, {0, 50, 1}});  // only the first row counts
     gauge(0) = 100;
     staggerCounter(0) = 1;
-    for (int action = 1; action <= 33; ++action) heroActs(0, 0);
+    for (int action = 1; action <= 33; ++action) heroActs(kTargetNone, 0);
     EXPECT_EQ(gauge(0), 1);
-    heroActs(0, 0);
+    heroActs(kTargetNone, 0);
     EXPECT_EQ(gauge(0), -2);
     EXPECT_EQ(staggerCounter(0), 1);
-    heroActs(0, 0);
+    heroActs(kTargetNone, 0);
     EXPECT_EQ(gauge(0), 0);
     EXPECT_EQ(staggerCounter(0), 0);
-    heroActs(3, 0);
+    heroActs(kTargetOneMonster, 0);
     EXPECT_EQ(gauge(0), 10);
 }
 
@@ -160,8 +173,8 @@ TEST_F(Stagger, AllMonstersGainsReachTheFallenWhoseGaugesKeepGrowing) {
     setRows({{80, 60, 30}});
     monster(1)->hp = 0;
     monster(1)->conditions.entries[0] = 1;
-    heroActs(4, 0);
-    heroActs(4, 0);
+    heroActs(kTargetAllMonsters, 0);
+    heroActs(kTargetAllMonsters, 0);
     EXPECT_EQ(staggerCounter(0), 1);
     EXPECT_EQ(gauge(0), 100);
     EXPECT_EQ(gauge(1), 120);
@@ -170,12 +183,12 @@ TEST_F(Stagger, AllMonstersGainsReachTheFallenWhoseGaugesKeepGrowing) {
 
 TEST_F(Stagger, TheHookRunsTheStepAfterEveryHeroActionEvenAFailedOne) {
     setRows({{80, 10, 30}});
-    setBattleAction(hero(1), 0, 0, 0, 0, 3, 0);
+    setAction(hero(1), attackAction().onMonster(0));
     onBattlerActionDone(hero(1), false);
     EXPECT_EQ(gauge(0), 10);
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(gauge(0), 20);
-    setBattleAction(monster(1), 0, 0, 0, 0, 3, 0);
+    setAction(monster(1), attackAction().onMonster(0));
     onBattlerActionDone(monster(1), true);
     EXPECT_EQ(gauge(0), 20);
     resetBattleState();
@@ -189,9 +202,9 @@ TEST_F(Stagger, NoGainWithoutAMaximumAndNothingWithoutTheCondition) {
     EXPECT_EQ(gauge(0), 0);
     monsterTemplate(kMonsterTemplate)->maxHp = 400;
     // A target slot without a monster is no target.
-    heroActs(3, 5);
+    heroActs(kTargetOneMonster, 5);
     mod().config.staggerConditionId = 0;
     addStaggerFromDamage(0, 400);
-    heroActs(3, 0);
+    heroActs(kTargetOneMonster, 0);
     EXPECT_EQ(gauge(0), 0);
 }

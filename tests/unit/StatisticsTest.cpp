@@ -56,8 +56,8 @@ protected:
         standin::setParty({1, 2, 3});
     }
     static int32_t var(int32_t id) { return variableRef(id); }
-    static void act(int32_t heroId, uint8_t kind, uint8_t basicId, uint8_t targetType = kTargetOneMonster) {
-        setBattleAction(hero(heroId), kind, basicId, 5, 6, targetType, 0);
+    static void act(int32_t heroId, ActionKind kind, BasicAction basicId, TargetType targetType = kTargetOneMonster) {
+        setAction(hero(heroId), TestAction{kind, basicId, 5, 6}.aimedAt(targetType));
         onDoBattlerAction(hero(heroId), true);
     }
     static void startBattle() {
@@ -72,8 +72,8 @@ protected:
         battleScene()->victory = 0;
     }
     // A hero's last action, as the after-action hook records it.
-    static void lastActed(int32_t heroId, uint8_t targetType) {
-        setBattleAction(hero(heroId), kActionBasic, kBasicAttack, 0, 0, targetType, 0);
+    static void lastActed(int32_t heroId, TargetType targetType) {
+        setAction(hero(heroId), attackAction().aimedAt(targetType));
         onBattlerActionDone(hero(heroId), true);
     }
 };
@@ -83,16 +83,17 @@ protected:
 TEST_F(Statistics, EveryHeroActionCountsItsTurnAndItsKind) {
     struct KindCase {
         const char* name;
-        uint8_t kind, basicId;
+        ActionKind kind;
+        BasicAction basicId;
         int32_t skills, items, partyItems, attacks, defends;
     };
     const std::vector<KindCase> cases = {
-        {"skill", kActionSkill, 7, 1, 0, 0, 0, 0},
-        {"item", kActionItem, 7, 0, 1, 1, 0, 0},
+        {"skill", kActionSkill, kBasicNone, 1, 0, 0, 0, 0},
+        {"item", kActionItem, kBasicNone, 0, 1, 1, 0, 0},
         {"attack", kActionBasic, kBasicAttack, 0, 0, 0, 1, 0},
         {"double attack is not counted", kActionBasic, kBasicDoubleAttack, 0, 0, 0, 0, 0},
         {"defend", kActionBasic, kBasicDefend, 0, 0, 0, 0, 1},
-        {"transform", kActionTransform, 7, 0, 0, 0, 0, 0},
+        {"transform", kActionTransform, kBasicNone, 0, 0, 0, 0, 0},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +110,7 @@ TEST_F(Statistics, EveryHeroActionCountsItsTurnAndItsKind) {
         EXPECT_EQ(var(kTurns), 0);  // hero 1 did not act
     }
     // A call that is not the first try counts nothing.
-    setBattleAction(hero(1), kActionSkill, 7, 5, 0, kTargetOneMonster, 0);
+    setAction(hero(1), skillAction(5).onMonster(0));
     onDoBattlerAction(hero(1), false);
     EXPECT_EQ(var(kTurns), 0);
     EXPECT_EQ(var(kSkills), 0);
@@ -203,12 +204,12 @@ TEST_F(Statistics, WhatStandsAtTheResetIsNotCounted) {
     hero(2)->hp = 0;
     frame();
     EXPECT_EQ(var(kDeaths + 1), 1);
-    // In phase 1 nothing is tracked; the change is seen once the phase is 0.
-    battleScene()->phase = 1;
+    // While paused nothing is tracked; the change is seen once the battle runs.
+    battleScene()->phase = kPhasePaused;
     hero(1)->hp -= 10;
     frame();
     EXPECT_EQ(var(kHpDamage), 0);
-    battleScene()->phase = 0;
+    battleScene()->phase = kPhaseRunning;
     frame();
     EXPECT_EQ(var(kHpDamage), 10);
 }
@@ -217,7 +218,7 @@ TEST_F(Statistics, MonsterLossesAndFallsAreCreditedToTheLastHeroOnMonsters) {
     struct CreditCase {
         const char* name;
         bool heroActs;
-        uint8_t targetType;
+        TargetType targetType;
         bool dragon;
         int32_t dealt, highest, kills, dragonKills;
     };
@@ -237,7 +238,7 @@ TEST_F(Statistics, MonsterLossesAndFallsAreCreditedToTheLastHeroOnMonsters) {
         if (c.heroActs) {
             lastActed(2, c.targetType);
         } else {
-            setBattleAction(monster(1), kActionBasic, kBasicAttack, 0, 0, kTargetOneHero, 0);
+            setAction(monster(1), attackAction().onHero(0));
             onBattlerActionDone(monster(1), true);
         }
         // Monster 0 (100 HP) loses 30, then 20, then falls from 50.
@@ -282,7 +283,7 @@ TEST_F(Statistics, WonBattlesSetTheRecordsOncePerBattle) {
     startBattle();
     for (int i = 0; i < 3; ++i) act(1, kActionBasic, kBasicAttack);
     for (int i = 0; i < 4; ++i) act(2, kActionBasic, kBasicDefend);
-    for (int i = 0; i < 5; ++i) act(3, kActionSkill, 7);
+    for (int i = 0; i < 5; ++i) act(3, kActionSkill, kBasicNone);
     hero(1)->hp = 80;
     hero(1)->mp = 20;
     hero(2)->hp = 110;
@@ -403,24 +404,24 @@ protected:
     }
     static MenuScene& menu() { return *menuScene(); }
     static void chooseItem(int32_t line) {
-        menu().window1c->activeFlag50 = 0;
-        menu().skillWindow->activeFlag50 = 0;
-        menu().itemWindow->activeFlag50 = 1;
+        menu().targetWindow->active = 0;
+        menu().skillWindow->active = 0;
+        menu().itemWindow->active = 1;
         menu().itemWindow->entryCount = 2;
         menu().selectedInventoryLine = line;
         onFrame(kMenuScene);
     }
     static void chooseSkill(int32_t heroId, int32_t skillId) {
-        menu().window1c->activeFlag50 = 0;
-        menu().itemWindow->activeFlag50 = 0;
-        menu().skillWindow->activeFlag50 = 1;
+        menu().targetWindow->active = 0;
+        menu().itemWindow->active = 0;
+        menu().skillWindow->active = 1;
         menu().skillWindow->entryCount = 4;
         menu().skillWindow->heroId = heroId;
         menu().selectedSkillId = skillId;
         onFrame(kMenuScene);
     }
     static void chooseTarget() {
-        menu().window1c->activeFlag50 = 1;
+        menu().targetWindow->active = 1;
         onFrame(kMenuScene);
     }
 };

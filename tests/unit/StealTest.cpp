@@ -71,16 +71,16 @@ protected:
         rates.resize(5, 0);
         for (int i = 0; i < 5; ++i) attributeRecord(attributeId)->rates[i] = rates[i];
     }
-    static void aimSkill(Battler* thief, uint8_t targetType, int32_t targetIndex) {
+    static void aimSkill(Battler* thief, TargetType targetType, int32_t targetIndex) {
         BattleAction& a = *thief->action;
-        a.kind = 1;
+        a.kind = kActionSkill;
         a.skillId = kStealSkill;
         a.targetType = targetType;
         a.targetIndex = targetIndex;
     }
     // One attempt of hero 1 on monster slot 0 with the draws scripted.
     void attempt(const std::vector<int32_t>& draws) {
-        aimSkill(hero(1), 3, 0);
+        aimSkill(hero(1), kTargetOneMonster, 0);
         standin::resetRand();
         standin::scriptRand(draws);
         w().trace.clear();
@@ -361,10 +361,11 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
     setRates(kStealAttribute, {100});
     mod().carried.steal.lastStealTarget = 6;
     struct Case {
-        uint8_t targetType;
+        TargetType targetType;
         int32_t targetIndex;
     };
-    for (const Case& c : {Case{1, 0}, Case{2, 0}, Case{0, 0}, Case{3, 2}, Case{4, 8}, Case{3, -1}}) {
+    for (const Case& c : {Case{kTargetOneHero, 0}, Case{kTargetAllHeroes, 0}, Case{kTargetNone, 0},
+                          Case{kTargetOneMonster, 2}, Case{kTargetAllMonsters, 8}, Case{kTargetOneMonster, -1}}) {
         SCOPED_TRACE(std::to_string(c.targetType) + " " + std::to_string(c.targetIndex));
         aimSkill(hero(1), c.targetType, c.targetIndex);
         w().trace.clear();
@@ -375,7 +376,7 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
     }
     // A ninth monster has no steal list: its slot is past the eight.
     standin::setMonsters({1, 1, 1, 1, 1, 1, 1, 1, kMonsterTemplate});
-    aimSkill(hero(1), 3, 8);
+    aimSkill(hero(1), kTargetOneMonster, 8);
     w().trace.clear();
     stealFromMonster(hero(1), kStealAttribute);
     EXPECT_TRUE(w().trace.empty());
@@ -383,7 +384,7 @@ TEST_F(Steal, OnlyAMonsterOfThisBattleIsStolenFrom) {
     EXPECT_EQ(mod().carried.steal.lastStealTarget, 6);
     standin::setMonsters({kMonsterTemplate, 1});
     // All monsters: the target index names the slot.
-    aimSkill(hero(1), 4, 1);
+    aimSkill(hero(1), kTargetAllMonsters, 1);
     stealFromMonster(hero(1), kStealAttribute);
     EXPECT_EQ(logLines().back(), "Monster 1 has nothing to steal!");
     EXPECT_EQ(mod().carried.steal.lastStealTarget, 1);
@@ -397,7 +398,7 @@ TEST_F(Steal, AMonsterThiefStealsWithoutGear) {
     setRates(kGearStealAttribute, {100, 0, 0, 50});
     standin::heroRecord(2)->equipment[0] = 40;
     Battler* thief = &monsterInSlot(1)->battler;
-    aimSkill(thief, 3, 0);
+    aimSkill(thief, kTargetOneMonster, 0);
     standin::resetRand();
     standin::scriptRand({0, 30});
     stealFromMonster(thief, kStealAttribute);
@@ -423,7 +424,7 @@ TEST_F(Steal, AHeroSkillStealsThroughTheActionHooks) {
     onFrame(2);  // the battle starts: rows filed, log layers made
     ASSERT_EQ(stealList(1), (Ids{1, 2}));
 
-    aimSkill(hero(1), 3, 1);
+    aimSkill(hero(1), kTargetOneMonster, 1);
     onDoBattlerAction(hero(1), true);
     standin::resetRand();
     // First attribute: pick row 2, roll. Second: pick the remaining row, roll too high.

@@ -255,7 +255,7 @@ TEST_F(VictoryPanels, WithoutVictoryInfoOnlyTheSnapshotIsTakenOnceAndNothingIsRe
     EXPECT_EQ(frame(), Lines{});
     EXPECT_EQ(victory().victoryStatSnapshot[0].level, 1);  // taken once
     EXPECT_EQ(images().victoryTextImages[0], nullptr);
-    scene()->phase = 3;
+    scene()->phase = kPhaseLeaving;
     frame();
     EXPECT_TRUE(imageUsable(mod().session.messageLog.boxImage));
 }
@@ -270,7 +270,7 @@ TEST_F(VictoryPanels, TheWonBattleHidesTheHeroInfoOverlay) {
 
 TEST_F(VictoryPanels, PhaseThreeGivesBackThePixelsOfMembersPanelsAndTheBattleScreensEvenAfterAnEscape) {
     // An escaped battle before any victory: no panel image exists.
-    scene()->phase = 3;
+    scene()->phase = kPhaseLeaving;
     frame();
     EXPECT_TRUE(w().faults.empty());
     EXPECT_FALSE(imageUsable(mod().session.messageLog.boxImage));
@@ -280,10 +280,10 @@ TEST_F(VictoryPanels, PhaseThreeGivesBackThePixelsOfMembersPanelsAndTheBattleScr
     // A won battle: its first frame of phase 3 still draws, then the pixels
     // go; later frames skip the panels, also for a pending redraw.
     onFrame(kBattleScene);
-    scene()->phase = 0;
+    scene()->phase = kPhaseRunning;
     scene()->victory = 1;
     frame();
-    scene()->phase = 3;
+    scene()->phase = kPhaseLeaving;
     EXPECT_EQ(frame(), join({panelDraws(0, 80, 0), panelDraws(1, 160, 100)}));
     EXPECT_FALSE(imageUsable(images().victoryTextImages[0]));
     EXPECT_FALSE(imageUsable(images().victoryFlashImages[1]));
@@ -297,7 +297,7 @@ TEST_F(VictoryPanels, PhaseThreeGivesBackThePixelsOfMembersPanelsAndTheBattleScr
     // images keep their objects, an empty slot's are not touched.
     onFrame(kMapScene);
     scene()->victory = 0;
-    scene()->phase = 0;
+    scene()->phase = kPhaseRunning;
     onFrame(kBattleScene);
     scene()->victory = 1;
     frame();
@@ -305,7 +305,7 @@ TEST_F(VictoryPanels, PhaseThreeGivesBackThePixelsOfMembersPanelsAndTheBattleScr
     scene()->victory = 0;
     standin::setParty({1, 0});
     onFrame(kBattleScene);
-    scene()->phase = 3;
+    scene()->phase = kPhaseLeaving;
     EXPECT_EQ(frame(), Lines{});
     EXPECT_FALSE(imageUsable(images().victoryTextImages[0]));
     EXPECT_NE(images().victoryTextImages[0], nullptr);
