@@ -108,23 +108,19 @@ void resetHeroBattleTrackers() {
 }
 
 void resetMonsterBattleTrackers() {
-    ModuleState& m = mod();
     markMonstersSeen();
-    resetMonsterDownFlags();
+    resetMonsterFrameTrackers();
     const int32_t monsters = monsterPartyCount();
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
-        m.battle.trackers.monsterHpDamage[slot] = 0;
         hideStaggerGauge(slot);
         Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
         if (monster == nullptr) {
             // The lists of an empty slot are left as they are.
-            m.battle.trackers.monsterLastHp[slot] = -1;
             resetMonsterHpCap(slot, nullptr);
             continue;
         }
-        m.battle.trackers.monsterLastHp[slot] = monster->battler.hp;
         resetMonsterHpCap(slot, monster);
-        MonsterSlotLists& lists = m.battle.slotLists;
+        MonsterSlotLists& lists = mod().battle.slotLists;
         lists.stealLists[slot].clear();
         lists.morphOptions[slot].clear();
         lists.counterLists[slot].clear();

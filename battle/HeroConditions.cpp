@@ -167,18 +167,17 @@ void reshapeMaxHp(int32_t slot, Hero& member) {
         if (arrayPeek(b.conditions, c.bubbleConditionId) == 1) {
             b.hp = saturated(int64_t{b.hp} * 2);
             conditionCounter(&b, c.bubbleConditionId) = 2;
-            mod().battle.trackers.heroTrackedHp[slot] = b.hp;
+            trackHeroHp(slot, b.hp);
         }
         if (holdsCondition(&b, c.woundConditionId)) applyWound(id);
     } else if (holdsCondition(&b, c.woundConditionId)) {
         member.maxHpMod = saved;
         applyWound(id);
     } else if (member.maxHpMod != saved) {
-        int32_t& tracked = mod().battle.trackers.heroTrackedHp[slot];
-        const int64_t pending = std::max<int64_t>(int64_t{tracked} - b.hp, 0);
+        const int64_t pending = unseenHeroHpLoss(slot, b.hp);
         member.maxHpMod = saved;
         clampHp(member);
-        tracked = saturated(pending + b.hp);
+        trackHeroHp(slot, saturated(pending + b.hp));
     }
 }
 

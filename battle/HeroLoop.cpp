@@ -1,5 +1,6 @@
 #include "battle/HeroLoop.h"
 
+#include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/Launch.h"
 #include "battle/Leap.h"
@@ -45,6 +46,6 @@ void runHeroLoop() {
         }
         rememberHeroHp(slot);
         tallyHeroMpSpent(slot);
-        markHeroDown(slot);
+        if (markHeroDown(slot)) tallyHeroDeath(slot);
     }
 }

@@ -20,8 +20,6 @@ constexpr std::array<int32_t, 9> kScalingAttributes{14, 15, 16, 17, 18, 19, 20, 
 
 ActionDbPatch& patch() { return mod().battle.patch; }
 
-bool holds(const DArray<uint8_t>& set, int32_t id) { return arrayPeek<uint8_t>(set, id) != 0; }
-
 int32_t weaponOf(const Hero& hero) { return hero.equipment[0] > 0 ? hero.equipment[0] : 0; }
 int32_t secondItemOf(const Hero& hero) { return hero.equipment[1] > 0 ? hero.equipment[1] : 0; }
 
@@ -64,14 +62,14 @@ void applyAttributeScaling(const Hero& hero, SkillRecord& skill) {
     const int32_t factor = condition->powerFactor;
     if (condition->modeOrFactor == 1) {
         for (int32_t id : kScalingAttributes) {
-            if (!holds(skill.attributeSet, id)) continue;
+            if (!setHolds(skill.attributeSet, id)) continue;
             skill.power = timesWholeHundreds(factor, skill.power);
             break;
         }
     }
     const TagRates r = conditionRates(c);
     for (int32_t id : {r.a, r.b, r.d, r.e}) {
-        if (id >= 1 && holds(skill.attributeSet, id)) skill.power = timesWholeHundreds(factor, skill.power);
+        if (id >= 1 && setHolds(skill.attributeSet, id)) skill.power = timesWholeHundreds(factor, skill.power);
     }
 }
 
@@ -80,7 +78,7 @@ void applyHpPowerAttributes(Hero& hero, SkillRecord& skill) {
     const int32_t maxHp = battlerMaxHp(&hero.battler);
     const int32_t hp = hero.battler.hp;
     for (int32_t i = 1; i <= skill.attributeSet.size; ++i) {
-        if (!holds(skill.attributeSet, i)) continue;
+        if (!setHolds(skill.attributeSet, i)) continue;
         const TagRates r = attributeRates(i);
         if (attributeNameHasTag(i, kTagMissingHpPower))
             skill.power = timesPercent(int64_t{maxHp} - hp, r.c);
@@ -109,7 +107,7 @@ void applyPhysicalPowerConditions(Hero& hero, SkillRecord& skill, const BattleAc
     ItemRecord* weapon = itemRecord(weaponOf(hero));
     const HeroTemplate* own = heroTemplate(hero.battler.id);
     for (int32_t i = 1; i <= skill.conditionSet.size; ++i) {
-        if (!holds(skill.conditionSet, i) || !conditionNameHasTag(i, kTagPhysicalPower)) continue;
+        if (!setHolds(skill.conditionSet, i) || !conditionNameHasTag(i, kTagPhysicalPower)) continue;
         skill.power = physicalDamage(hero.battler.id, i, formulaTargetSlot(&skill, action));
         const int32_t mode = conditionRecord(i)->modeOrFactor;
         if (mode != 0) {
@@ -298,7 +296,7 @@ int32_t physicalDamage(int32_t heroId, int32_t conditionId, int32_t monsterSlot)
     if (hero != nullptr) {
         if (const ItemRecord* weapon = itemRecord(weaponOf(*hero))) {
             for (int32_t j = 1; j <= weapon->attributeSet.size; ++j) {
-                if (holds(weapon->attributeSet, j) && attributeNameHasTag(j, kTagWeaponMultiplier))
+                if (setHolds(weapon->attributeSet, j) && attributeNameHasTag(j, kTagWeaponMultiplier))
                     d = timesWholeHundreds(attributeRates(j).c, d);
             }
         }

@@ -105,7 +105,7 @@ void capMonsterHp(int32_t slot) {
         cap = scaled(base * 2);
         if (arrayPeek(b.conditions, c.bubbleConditionId) == 1) {
             b.hp = saturated(int64_t{b.hp} * 2);
-            mod().battle.trackers.monsterLastHp[slot] = b.hp;
+            trackMonsterHp(slot, b.hp);
             conditionCounter(&b, c.bubbleConditionId) = 2;
         }
         if (holdsCondition(&b, c.woundConditionId)) cap = afterWound(cap);
@@ -121,30 +121,9 @@ void capMonsterHp(int32_t slot) {
     if (b.hp > finalCap) b.hp = finalCap;
 }
 
-bool recordMonsterHpLoss(int32_t slot) {
-    const Monster* monster = monsterInSlot(slot);
-    const int32_t last = mod().battle.trackers.monsterLastHp[slot];
-    if (monster == nullptr || monster->battler.hp >= last) return false;
-    mod().battle.trackers.monsterHpDamage[slot] = saturated(int64_t{last} - monster->battler.hp);
-    return true;
-}
-
-bool markMonsterDown(int32_t slot) {
-    const Monster* monster = monsterInSlot(slot);
-    if (monster == nullptr) return false;
-    uint8_t& down = monsterDownFlag(slot);
-    if (monster->battler.hp > 0) {
-        down = 0;
-        return false;
-    }
-    if (down != 0) return false;
-    down = 1;
-    return true;
-}
-
 void runOnHitStep(int32_t slot) {
     LastActionState& last = mod().battle.afterAction;
-    int32_t& damage = mod().battle.trackers.monsterHpDamage[slot];
+    const int32_t damage = mod().battle.trackers.monsterHpDamage[slot];
     if (last.lastBattler == nullptr || last.lastActionKind < 0 || damage <= 0) return;
     if (isMonster(last.lastBattler)) return;
     const Hero* hero = reinterpret_cast<const Hero*>(last.lastBattler);
@@ -155,9 +134,5 @@ void runOnHitStep(int32_t slot) {
         drainOnSkillHit(hero, slot, damage);
     }
     last.lastActionKind = -1;
-    damage = 0;
-}
-
-void rememberMonsterHp(int32_t slot) {
-    if (const Monster* monster = monsterInSlot(slot)) mod().battle.trackers.monsterLastHp[slot] = monster->battler.hp;
+    clearMonsterHpDamage(slot);
 }

@@ -30,11 +30,6 @@ void ejectMonster(int32_t slot);
 // A monster ranked on a "!8!" attribute falls to 0 HP at 0 MP.
 void dieOnEmptyMp(int32_t slot);
 void capMonsterHp(int32_t slot);
-// Records the HP lost since the loop last saw the monster; true when it fell.
-bool recordMonsterHpLoss(int32_t slot);
-// The down flag follows the HP; true on the frame the monster is first seen
-// at 0 HP.
-bool markMonsterDown(int32_t slot);
-// Once per finished hero action, on the first monster whose HP it lowered.
+// Once per finished hero action, on the first monster whose HP it lowered
+// (after the frame trackers' loss and down mark, battle/FrameTrackers.h).
 void runOnHitStep(int32_t slot);
-void rememberMonsterHp(int32_t slot);

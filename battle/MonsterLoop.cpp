@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/FrameTrackers.h"
 #include "battle/Launch.h"
 #include "battle/MonsterConditions.h"
 #include "battle/SpecialEffects.h"

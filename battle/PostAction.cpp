@@ -18,10 +18,6 @@ namespace {
 constexpr int32_t kWardExcludedA = 2;
 constexpr int32_t kWardExcludedB = 60;
 
-bool holds(const DArray<uint8_t>& set, int32_t id) { return arrayPeek<uint8_t>(set, id) != 0; }
-
-uint8_t& heroDownFlag(int32_t partySlot) { return mod().battle.trackers.battlerDownFlags[partySlot]; }
-
 // The battler falls at 0 HP: death is marked when not yet held.
 void knockDown(Battler& b, uint8_t& down) {
     b.hp = 0;
@@ -42,7 +38,7 @@ void applyPercentHpMp(Battler& b, uint8_t& down, int32_t skillId, int32_t attrib
     if (b.hp + hp > maxHp) hp = maxHp - b.hp;
     if (b.mp + mp > maxMp) mp = maxMp - b.mp;
     const SkillRecord* skill = skillRecord(skillId);
-    const bool revives = skill != nullptr && holds(skill->conditionSet, kDeathConditionId);
+    const bool revives = skill != nullptr && setHolds(skill->conditionSet, kDeathConditionId);
     if (hp > 0 && (down == 0 || revives)) {
         b.hp = saturatedAdd(b.hp, hp);
         popupNumber(&b, saturated(hp), cfg().hpRestoreColor);
@@ -77,24 +73,6 @@ void applySkillGains(Hero& hero, const SkillRecord& skill, const TagRates& r) {
     b.atb = saturatedAdd(b.atb, int64_t{skill.mpCost} * r.c);
     gainHp(int64_t{skill.mpCost} * r.d / 100);
     gainMp(int64_t{skill.mpCost} * r.e / 100);
-}
-
-// The attributes named with "!2!", in ascending id.
-std::vector<int32_t> battleOnlyAttributes() {
-    std::vector<int32_t> ids;
-    for (int32_t k = 1; k <= attributeCount(); ++k)
-        if (attributeNameHasTag(k, kTagPercentChange)) ids.push_back(k);
-    return ids;
-}
-
-void setSkillPower(SkillRecord& skill, int32_t power) {
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
-    if (!s.powerSaved) {
-        s.savedPower = skill.power;
-        s.savedSkillId = skill.id;
-        s.powerSaved = true;
-    }
-    skill.power = power;
 }
 
 }  // namespace
@@ -149,7 +127,7 @@ void inflictGearConditions(Hero* hero, const BattleAction& action) {
         const MonsterTemplate* own = monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
         if (own == nullptr) continue;
         for (int32_t k : candidates) {
-            if (!holds(skill->conditionSet, k) || arrayPeek<int16_t>(monster->battler.conditions, k) != 0) continue;
+            if (!setHolds(skill->conditionSet, k) || arrayPeek<int16_t>(monster->battler.conditions, k) != 0) continue;
             if (arrayPeek<uint8_t>(own->conditionRanks, k, kDefaultRank) > gear->modeOrFactor) continue;
             if (k == kDeathConditionId)
                 killMonster(slot);
@@ -179,7 +157,7 @@ void applyItemToHero(int32_t itemId, int32_t partySlot, int32_t attributeId) {
     Battler& b = hero->battler;
     uint8_t& down = heroDownFlag(partySlot);
     const TagRates r = attributeRates(attributeId);
-    const bool revives = holds(item->conditionSet, kDeathConditionId);
+    const bool revives = setHolds(item->conditionSet, kDeathConditionId);
     if (revives) {
         if (b.hp == 0 && r.a == 0)
             down = 0;
@@ -226,7 +204,7 @@ void applyGearAfterAction(Hero* hero) {
         const ItemRecord* gear = itemRecord(equippedItem(hero->battler.id, slot));
         if (gear == nullptr) continue;
         for (int32_t k = 1; k <= gear->attributeSet.size; ++k) {
-            if (!holds(gear->attributeSet, k)) continue;
+            if (!setHolds(gear->attributeSet, k)) continue;
             if (skill != nullptr && attributeNameHasTag(k, kTagSkillGains))
                 applySkillGains(*hero, *skill, attributeRates(k));
             if (used != nullptr && used->uses > 0 && attributeNameHasTag(k, kTagFreebie)) {
@@ -241,80 +219,3 @@ void applyGearAfterAction(Hero* hero) {
     popupText(&hero->battler, "FREEBIE!");
 }
 
-// Medicine and common items with a "!2!" attribute become type 9 for the
-// battle; each remembers its type for the way back.
-void convertBattleOnlyItems() {
-    revertBattleOnlyItems();
-    const std::vector<int32_t> tagged = battleOnlyAttributes();
-    std::vector<BattleOnlyItemsCarried::Converted>& converted = mod().carried.battleOnlyItems.converted;
-    const int32_t items = itemCount();
-    for (int32_t id = 1; id <= items; ++id) {
-        ItemRecord* item = itemRecord(id);
-        if (item == nullptr || (item->type != kItemMedicine && item->type != kItemCommon)) continue;
-        for (int32_t k : tagged) {
-            if (!holds(item->attributeSet, k)) continue;
-            converted.push_back({id, item->type});
-            item->type = kItemSpecial;
-            break;
-        }
-    }
-}
-
-// Exactly the items the battle converted get their types back.
-void revertBattleOnlyItems() {
-    std::vector<BattleOnlyItemsCarried::Converted>& converted = mod().carried.battleOnlyItems.converted;
-    for (const BattleOnlyItemsCarried::Converted& c : converted) {
-        ItemRecord* item = itemRecord(c.itemId);
-        if (item != nullptr && item->type == kItemSpecial) item->type = c.originalType;
-    }
-    converted.clear();
-}
-
-// While a skill's target is chosen in the menu, its "!2!" attributes set its
-// power from the member the cursor points at (or the party's averages);
-// the power from before is given back when the choice ends.
-void updateMenuSkillPower() {
-    const MenuScene* menu = menuScene();
-    if (menu == nullptr) return;
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
-    const MenuWindow* skills = menu->skillWindow;
-    const MenuWindow* targets = menu->targetWindow;
-    if (!windowActive(targets) && windowHasEntries(skills)) s.skillId = menu->selectedSkillId;
-    SkillRecord* skill = skillRecord(s.skillId);
-    if (windowActive(targets) && s.skillId > 0 && skill != nullptr) {
-        s.targetSelecting = true;
-        for (int32_t k = 1; k <= skill->attributeSet.size; ++k) {
-            if (!holds(skill->attributeSet, k) || !attributeNameHasTag(k, kTagPercentChange)) continue;
-            const TagRates r = attributeRates(k);
-            if (skill->scope == kScopeSelf || skill->scope == kScopeOneAlly) {
-                s.targetSlot = targets->selectedEntry;
-                const Hero* member = partyMember(s.targetSlot);
-                if (member == nullptr) continue;
-                setSkillPower(*skill, saturated(int64_t{r.a} * battlerMaxHp(&member->battler) / 100 +
-                                                 int64_t{r.b} * member->battler.hp / 100));
-            } else if (skill->scope == kScopeAllAllies) {
-                int64_t n = 0, sumMax = 0, sumHp = 0;
-                for (int32_t slot = 0; slot < kPartySlots; ++slot) {
-                    const Hero* member = partyMember(slot);
-                    if (member == nullptr) continue;
-                    ++n;
-                    sumMax += battlerMaxHp(&member->battler);
-                    sumHp += member->battler.hp;
-                }
-                if (n == 0) continue;
-                setSkillPower(*skill, saturated(r.a * (sumMax / n) / 100 + r.b * (sumHp / n) / 100));
-            }
-        }
-    }
-    if (!windowActive(targets) && s.targetSelecting) {
-        restoreMenuSkillPower();
-        s.targetSelecting = false;
-    }
-}
-
-void restoreMenuSkillPower() {
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
-    if (!s.powerSaved) return;
-    if (SkillRecord* skill = skillRecord(s.savedSkillId)) skill->power = s.savedPower;
-    s.powerSaved = false;
-}

@@ -13,9 +13,6 @@ namespace {
 BattleTallies& tallies() { return mod().battle.tallies; }
 FrameTrackers& trackers() { return mod().battle.trackers; }
 
-// The difference of two 32-bit values, held inside the 32-bit range.
-int32_t differenceOf(int32_t larger, int32_t smaller) { return saturated(int64_t{larger} - smaller); }
-
 // The per-battle tally entry of a hero; ids outside 1..12 have none.
 int32_t* actorEntry(std::array<int32_t, kHeroIds>& tally, int32_t heroId) {
     return heroId >= 1 && heroId <= kHeroIds ? &tally[heroId - 1] : nullptr;
@@ -47,9 +44,6 @@ int32_t selectedItemCount(const MenuScene& menu) {
     if (p == nullptr || p->inventoryCounts == nullptr || line < 1 || line > p->inventoryItemIds.size) return 0;
     return p->inventoryCounts[line - 1];
 }
-
-// The member of party slot 0..3, or none.
-const Hero* memberInSlot(int32_t slot) { return slot >= 0 && slot < kPartySlots ? partyMember(slot) : nullptr; }
 
 }  // namespace
 
@@ -86,65 +80,36 @@ void tallyHeroAction(const Battler* hero) {
 // ---- battle frame -----------------------------------------------------------
 
 bool tallyHeroHpLoss(int32_t slot) {
-    const Hero* member = memberInSlot(slot);
-    if (member == nullptr) return false;
-    FrameTrackers& t = trackers();
-    const int32_t hp = member->battler.hp;
-    // A slot that was empty at the reset is not tracked yet: its member's HP
-    // is taken as it is.
-    if (t.heroTrackedHp[slot] == -1) t.heroTrackedHp[slot] = hp;
-    if (hp >= t.heroTrackedHp[slot]) return false;
-    const int32_t d = differenceOf(t.heroTrackedHp[slot], hp);
-    t.heroFrameDamage[slot] = d;
-    addToActor(tallies().actorHpDamage, member->battler.id, d);
-    addWrapping(heroBlockVariable(cfg().heroTotalHpDamageVariableStart, member->battler.id), d);
+    if (!recordHeroHpLoss(slot)) return false;
+    const int32_t heroId = partyMember(slot)->battler.id;
+    const int32_t d = trackers().heroFrameDamage[slot];
+    addToActor(tallies().actorHpDamage, heroId, d);
+    addWrapping(heroBlockVariable(cfg().heroTotalHpDamageVariableStart, heroId), d);
     raiseRecord(cfg().heroHighestHpDamageVariableStart, d);
     return true;
 }
 
 void tallyHeroHpGain(int32_t slot) {
-    const Hero* member = memberInSlot(slot);
-    if (member == nullptr) return;
-    FrameTrackers& t = trackers();
-    const int32_t hp = member->battler.hp;
-    if (t.heroTrackedHp[slot] == -1 || hp <= t.heroTrackedHp[slot]) return;
-    const int32_t g = differenceOf(hp, t.heroTrackedHp[slot]);
-    t.heroFrameHeal[slot] = g;
-    addToActor(tallies().actorHpHealed, member->battler.id, g);
-    addWrapping(heroBlockVariable(cfg().heroTotalHpHealVariableStart, member->battler.id), g);
+    if (!recordHeroHpGain(slot)) return;
+    const int32_t heroId = partyMember(slot)->battler.id;
+    const int32_t g = trackers().heroFrameHeal[slot];
+    addToActor(tallies().actorHpHealed, heroId, g);
+    addWrapping(heroBlockVariable(cfg().heroTotalHpHealVariableStart, heroId), g);
     raiseRecord(cfg().heroHighestHealVariable, g);
 }
 
-void rememberHeroHp(int32_t slot) {
-    if (const Hero* member = memberInSlot(slot)) trackers().heroTrackedHp[slot] = member->battler.hp;
-}
-
 void tallyHeroMpSpent(int32_t slot) {
-    const Hero* member = memberInSlot(slot);
-    if (member == nullptr) return;
-    FrameTrackers& t = trackers();
-    const int32_t mp = member->battler.mp;
-    if (t.heroTrackedMp[slot] != -1 && mp < t.heroTrackedMp[slot]) {
-        const int32_t e = differenceOf(t.heroTrackedMp[slot], mp);
-        t.heroFrameMpSpent[slot] = e;
-        addToActor(tallies().actorMpSpent, member->battler.id, e);
-        addWrapping(heroBlockVariable(cfg().heroTotalMpExpendVariableStart, member->battler.id), e);
-    }
-    t.heroTrackedMp[slot] = mp;
+    if (!recordHeroMpSpent(slot)) return;
+    const int32_t heroId = partyMember(slot)->battler.id;
+    const int32_t e = trackers().heroFrameMpSpent[slot];
+    addToActor(tallies().actorMpSpent, heroId, e);
+    addWrapping(heroBlockVariable(cfg().heroTotalMpExpendVariableStart, heroId), e);
 }
 
-void markHeroDown(int32_t slot) {
-    const Hero* member = memberInSlot(slot);
-    if (member == nullptr) return;
-    uint8_t& down = trackers().battlerDownFlags[slot];
-    if (member->battler.hp > 0) {
-        down = 0;
-        return;
-    }
-    if (down != 0) return;
-    down = 1;
-    addToActor(tallies().actorDeaths, member->battler.id, 1);
-    addWrapping(heroBlockVariable(cfg().heroTotalDeathsVariableStart, member->battler.id), 1);
+void tallyHeroDeath(int32_t slot) {
+    const int32_t heroId = partyMember(slot)->battler.id;
+    addToActor(tallies().actorDeaths, heroId, 1);
+    addWrapping(heroBlockVariable(cfg().heroTotalDeathsVariableStart, heroId), 1);
 }
 
 void tallyDamageDealt(int32_t slot) {
@@ -186,16 +151,6 @@ void recordBattleTotals() {
     raiseRecord(c.heroHighestCumulativeMpExpendVariable, b.partyMpSpentTotal);
     raiseRecord(c.heroHighestCumulativeDeathsVariable, b.partyDeathsTotal);
     raiseRecord(c.heroHighestCumulativeTurnsVariable, b.partyTurnsTotal);
-}
-
-void retakeHeroHpAndMp() {
-    FrameTrackers& t = trackers();
-    for (int32_t slot = 0; slot < kPartySlots; ++slot) {
-        const Hero* member = partyMember(slot);
-        if (member == nullptr) continue;
-        t.heroTrackedHp[slot] = member->battler.hp;
-        t.heroTrackedMp[slot] = member->battler.mp;
-    }
 }
 
 // ---- main menu --------------------------------------------------------------
@@ -242,7 +197,7 @@ void trackMenuUseStatistics() {
             const int32_t b = skills != nullptr ? skills->heroId : 0;
             addWrapping(heroBlockVariable(c.heroTotalSkillsVariableStart, b), 1);
             addWrapping(heroBlockVariable(c.heroTotalMpExpendVariableStart, b),
-                        differenceOf(use.userMp, user->battler.mp));
+                        saturatedDifference(use.userMp, user->battler.mp));
             use.userMp = user->battler.mp;
             trackHealStatistics();
         }
@@ -270,7 +225,7 @@ void trackHealStatistics() {
             continue;
         }
         if (hp <= snapshot[slot]) continue;
-        const int32_t r = differenceOf(hp, snapshot[slot]);
+        const int32_t r = saturatedDifference(hp, snapshot[slot]);
         addWrapping(heroBlockVariable(c.heroTotalHpHealVariableStart, hero->battler.id), r);
         raiseRecord(c.heroHighestHealVariable, r);
         snapshot[slot] = hp;

@@ -67,13 +67,13 @@ void tallyHeroAction(const Battler* hero);
 
 // ---- battle frame -----------------------------------------------------------
 // Hero loop, for the member in a party slot, in this order: the HP it lost
-// since the last frame (true when it fell), else the HP it gained; its HP
-// remembered; the MP it spent; its down flag, whose setting counts a death.
+// since the last frame (true when it lost some), else the HP it gained; the
+// MP it spent (battle/FrameTrackers.h tells each); a death when its down
+// flag has just been set.
 bool tallyHeroHpLoss(int32_t slot);
 void tallyHeroHpGain(int32_t slot);
-void rememberHeroHp(int32_t slot);
 void tallyHeroMpSpent(int32_t slot);
-void markHeroDown(int32_t slot);
+void tallyHeroDeath(int32_t slot);
 // Monster loop: credit of the slot's HP loss this frame to the last hero
 // whose action targeted monsters.
 void tallyDamageDealt(int32_t slot);
@@ -83,9 +83,6 @@ void tallyKill(int32_t slot);
 // Once per won battle: the party's totals of the battle and the record
 // variables.
 void recordBattleTotals();
-// The members' HP and MP as they stand become the tracked values, so that a
-// fall to restored maxima after the victory is not counted as a loss.
-void retakeHeroHpAndMp();
 
 // ---- main menu --------------------------------------------------------------
 // Every main-menu frame: items and skills used from the menu.

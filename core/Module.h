@@ -6,6 +6,7 @@
 
 #include "battle/AfterAction.h"
 #include "battle/BattleHold.h"
+#include "battle/BattleOnlyItems.h"
 #include "battle/BattleSetup.h"
 #include "battle/BeforeAction.h"
 #include "battle/Counters.h"
@@ -16,7 +17,6 @@
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
 #include "battle/Morph.h"
-#include "battle/PostAction.h"
 #include "battle/RecordPatch.h"
 #include "battle/Stagger.h"
 #include "battle/Statistics.h"

@@ -18,6 +18,8 @@ inline int32_t saturated(int64_t value) {
     return static_cast<int32_t>(value);
 }
 inline int32_t saturatedAdd(int32_t a, int64_t b) { return saturated(int64_t{a} + b); }
+// a - b of two 32-bit values, held inside the 32-bit range.
+inline int32_t saturatedDifference(int32_t a, int32_t b) { return saturated(int64_t{a} - b); }
 // a * b and a + b held at the ends of the 64-bit range instead of overflowing,
 // for sums of products of 32-bit values.
 inline int64_t saturatingMul64(int64_t a, int64_t b) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleOnlyItems.h"
 #include "battle/PostAction.h"
 #include "tests/unit/Fixture.h"
 
