@@ -15,6 +15,7 @@
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/HeroInfo.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"

@@ -15,6 +15,7 @@
 #include "screens/HuntStrip.h"
 #include "screens/ItemCompare.h"
 #include "screens/MonsterInfo.h"
+#include "screens/ShopItemInfo.h"
 
 namespace {
 

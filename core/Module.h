@@ -31,6 +31,7 @@
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
 #include "screens/ItemCompare.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"

@@ -7,55 +7,27 @@
 #include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
 
 namespace {
 
 constexpr int32_t hintBoxHeight = 24;
 constexpr const char* kEquipmentHint = "Hold key [1] for detailed item comparison.";
-constexpr const char* kShopHint = "Hold keys [1],[2],[3], or [4] for item info.";
 // The logical keys the hints call [1] to [4].
 constexpr std::array<int32_t, 4> kNumberKeys{7, 8, 9, 10};
 // Keys that only dismiss the hint, in the order they are tested, then [1].
 constexpr std::array<int32_t, 7> kDismissKeys{0, 3, 1, 2, 4, 5, 7};
-constexpr int32_t kCannotWearColour = 5;
 
-ItemComparisonState& state() { return mod().itemComparison; }
+ItemComparisonState& state() { return itemComparison(); }
 ItemScreenImages& layers() { return mod().session.itemScreens; }
 
 void drawWhole(const Image* image, int32_t x, int32_t y) { drawToScreen(screenCanvas(), x, y, image, 0, 0, -1, -1); }
-
-// The equipment screen's and the shop's windows tell their active state by
-// their second flag.
-bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->listActive != 0; }
 
 void drawHintBox() {
     clearImage(drawingImages().windowImage);
     drawWindowBox(320, hintBoxHeight, 0, 240 - hintBoxHeight, 1);
     state().windowHoldsHintBox = true;
-}
-
-void buildHint(const char* text) {
-    ItemComparisonState& s = state();
-    Image* hint = layers().itemHintImage;
-    s.itemHintShown = true;
-    clearImage(hint);
-    useSystemPalette(hint);
-    drawText(hint, 0, 0, text, 0);
-    drawHintBox();
-    s.itemHintFrames = 0;
-}
-
-void drawHint() {
-    ItemComparisonState& s = state();
-    // A view shown since the hint was built left its page boxes in the
-    // shared window image; the hint gets its own box back instead of two
-    // empty full-screen windows over the screen.
-    if (!s.windowHoldsHintBox) drawHintBox();
-    drawWhole(drawingImages().windowImage, 0, 0);
-    drawWhole(layers().itemHintImage, 13, 220);
-    if (s.itemHintFrames < std::numeric_limits<int32_t>::max()) ++s.itemHintFrames;
-    if (anyMenuKeyPressed() && s.itemHintFrames > cfg().hintTimer) s.itemHintShown = false;
 }
 
 // The window image's two page boxes, empty portraits and an empty page layer
@@ -81,21 +53,36 @@ void drawItemInfoLayers(bool window, bool leftPortrait, bool rightPortrait, bool
     if (deltas) drawWhole(im.itemCompareImage, 0, 0);
 }
 
-// What one screen's two-page view shows and how it is laid out.
-struct PageView {
-    const Hero* hero;
-    int32_t partySlot;
-    int32_t candidate;
-    int32_t worn;
-    int32_t leftColour;
-    const char* leftTitle;
-    const char* portraitPicture;
-    bool rightPageFirst;
-};
+}  // namespace
 
-// Builds the view once per key press, then draws it on every frame the key
-// is held.
-void showPageView(const PageView& view) {
+ItemComparisonState& itemComparison() { return mod().itemComparison; }
+
+bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->listActive != 0; }
+
+void buildItemHint(const char* text) {
+    ItemComparisonState& s = state();
+    Image* hint = layers().itemHintImage;
+    s.itemHintShown = true;
+    clearImage(hint);
+    useSystemPalette(hint);
+    drawText(hint, 0, 0, text, 0);
+    drawHintBox();
+    s.itemHintFrames = 0;
+}
+
+void drawItemHint() {
+    ItemComparisonState& s = state();
+    // A view shown since the hint was built left its page boxes in the
+    // shared window image; the hint gets its own box back instead of two
+    // empty full-screen windows over the screen.
+    if (!s.windowHoldsHintBox) drawHintBox();
+    drawWhole(drawingImages().windowImage, 0, 0);
+    drawWhole(layers().itemHintImage, 13, 220);
+    if (s.itemHintFrames < std::numeric_limits<int32_t>::max()) ++s.itemHintFrames;
+    if (anyMenuKeyPressed() && s.itemHintFrames > cfg().hintTimer) s.itemHintShown = false;
+}
+
+void showItemPageView(const ItemPageView& view) {
     ItemScreenState& screen = state().itemScreenState;
     if (!screen.pageBuilt) {
         screen.pageBuilt = true;
@@ -117,23 +104,6 @@ void showPageView(const PageView& view) {
     }
     drawItemInfoLayers(true, true, true, true, true);
 }
-
-// The item of the shop window's selected line, 0 for none: the sell list is
-// the inventory, read without growing it; the buy list is the goods, one per
-// line of the buy window.
-int32_t selectedShopItem(const ShopScene& shop, bool selling) {
-    const MenuWindow* window = selling ? shop.sellWindow : shop.buyWindow;
-    if (!itemWindowActive(window) || window->selectedEntry < 0) return 0;
-    const int32_t line = window->selectedEntry;
-    if (selling) {
-        const Party* members = party();
-        return members != nullptr ? arrayPeekFromZero<int16_t>(members->inventoryItemIds, line) : 0;
-    }
-    if (shop.goods == nullptr || shop.goods->itemIds == nullptr || line >= window->entryCount) return 0;
-    return shop.goods->itemIds[line];
-}
-
-}  // namespace
 
 int32_t currentEquipment(int32_t slotType, int32_t heroId) {
     const Hero* hero = actor(heroId);
@@ -189,7 +159,7 @@ void updateEquipmentComparison() {
     const int32_t slotType = slots->selectedEntry;
 
     if (s.itemHintShown && itemWindowActive(list))
-        drawHint();
+        drawItemHint();
     else
         s.itemHintShown = false;
 
@@ -203,7 +173,7 @@ void updateEquipmentComparison() {
         if (s.itemHintShown)
             s.itemHintFrames = 0;
         else
-            buildHint(kEquipmentHint);
+            buildItemHint(kEquipmentHint);
         return;
     }
     if (!itemWindowActive(list)) {
@@ -228,7 +198,7 @@ void updateEquipmentComparison() {
     }
 
     if (isKeyPressed(kNumberKeys[0])) {
-        showPageView({hero, partySlot, candidate, worn, 0, "Inventory", "Picture/Portrait_Inventory.png", false});
+        showItemPageView({hero, partySlot, candidate, worn, 0, "Inventory", "Picture/Portrait_Inventory.png", false});
         // The view's comparison block used the small block's layer.
         screen.deltasDirty = true;
         return;
@@ -240,36 +210,4 @@ void updateEquipmentComparison() {
         drawEquipStatDeltas(candidate, worn, 85, 56, 16, heroId);
     }
     drawWhole(layers().itemCompareImage, 0, 0);
-}
-
-void updateShopItemInfo() {
-    const ShopScene* shop = shopScene();
-    if (shop == nullptr) return;
-    ItemComparisonState& s = state();
-    const uint8_t subState = shop->subState;
-    const bool buyOrSell = subState == kShopBuyScreen || subState == kShopSellScreen;
-
-    if (subState == kShopTopMenu)
-        buildHint(kShopHint);
-    else if (buyOrSell && s.itemHintShown)
-        drawHint();
-    else if (!buyOrSell)
-        s.itemHintShown = false;
-
-    const int32_t partySlot = partySlotFromNumberKey();
-    if (partySlot == -1 || !buyOrSell) {
-        s.itemScreenState.pageBuilt = false;
-        return;
-    }
-    // A line without a wearable item draws no view and keeps the build flag.
-    const int32_t itemId = selectedShopItem(*shop, subState == kShopSellScreen);
-    const ItemRecord* item = itemId >= 1 ? itemRecord(itemId) : nullptr;
-    if (item == nullptr || item->type < kItemWeapon || item->type > kItemAccessory) return;
-    const Hero* hero = partyMember(partySlot);
-    if (hero == nullptr) return;
-    snapshotPartyEquipment();
-    // Each kind of equipment is worn in the slot of its type - 1.
-    const int32_t worn = savedEquipment(item->type - 1, partySlot);
-    const int32_t colour = canEquip(itemId, hero->battler.id) ? 0 : kCannotWearColour;
-    showPageView({hero, partySlot, itemId, worn, colour, "Shop", "Picture/Portrait_Shop.png", true});
 }

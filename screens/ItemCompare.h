@@ -1,11 +1,14 @@
-// Item comparison in the equipment screen of the main menu and in the shop:
-// a one-line hint at the bottom of the screen names the keys; holding one
-// shows two item pages side by side (the item under the cursor with its
-// comparison block, and the item the hero wears in that slot). The equipment
-// screen also shows a small block of four stat differences without any key.
+// Item comparison in the equipment screen of the main menu, and what it
+// shares with the shop's item information (screens/ShopItemInfo.h): a
+// one-line hint at the bottom of the screen names the keys; holding one shows
+// two item pages side by side (the item under the cursor with its comparison
+// block, and the item the hero wears in that slot). The equipment screen also
+// shows a small block of four stat differences without any key.
 #pragma once
 
 #include <cstdint>
+
+#include "engine/Records.h"
 
 // From load to unload; shared by both screens.
 struct ItemScreenState {
@@ -27,6 +30,7 @@ struct ItemComparisonState {
     bool windowHoldsHintBox = false;
     ItemScreenState itemScreenState;
 };
+ItemComparisonState& itemComparison();
 
 // The hero's equipment id of slot type 0..4 now (0 for any other slot type
 // or a hero without a record).
@@ -41,9 +45,33 @@ bool anyMenuKeyPressed();
 // -1 when none names a slot the party fills.
 int32_t partySlotFromNumberKey();
 
+// ---- shared with the shop ---------------------------------------------------
+// Font colour of a page whose item the hero cannot wear.
+inline constexpr int32_t kCannotWearColour = 5;
+// The equipment screen's and the shop's list windows tell their active state
+// by their second flag.
+bool itemWindowActive(const MenuWindow* window);
+// The hint: built anew with its text and its box, then drawn on each frame
+// while shown, until a key dismisses it once hintTimer frames have passed.
+void buildItemHint(const char* text);
+void drawItemHint();
+// What one screen's two-page view shows and how it is laid out.
+struct ItemPageView {
+    const Hero* hero;
+    int32_t partySlot;
+    int32_t candidate;
+    int32_t worn;
+    int32_t leftColour;
+    const char* leftTitle;
+    const char* portraitPicture;
+    bool rightPageFirst;
+};
+// Builds the view once per key press, then draws it on every frame the key
+// is held.
+void showItemPageView(const ItemPageView& view);
+
+// ---- the equipment screen ---------------------------------------------------
 // The menu's entering step: the hint and the small block start afresh.
 void resetItemScreensOnMenuEntry();
 // The equipment screen's frame step (menu sub-screen 6).
 void updateEquipmentComparison();
-// The shop frame's first step: the hint and the view of a held number key.
-void updateShopItemInfo();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/ItemCompare.h"
 #include "screens/ItemInfo.h"
 

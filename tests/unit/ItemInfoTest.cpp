@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
 
 namespace {
