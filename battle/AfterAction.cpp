@@ -66,6 +66,8 @@ void forgetLastAction() {
     last.lastActionKind = -1;
 }
 
+void forgetLastBattler() { mod().battle.afterAction.lastBattler = nullptr; }
+
 void resetLastHeroAction() {
     LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
     last.kind = kActionBasic;

@@ -34,6 +34,9 @@ void resetLastHeroAction();
 // battler becomes none and the last action kind -1.
 void forgetLastAction();
 
+// The last battler becomes none; the last action kind stays.
+void forgetLastBattler();
+
 // onBattlerActionDone's work. With success 0 only the closing steps run.
 void afterBattlerAction(Battler* battler, bool success);
 

@@ -49,6 +49,14 @@ void killMonster(int32_t slot) {
     checkMonstersDefeated();
 }
 
+void killMonsterSilently(int32_t slot) {
+    Monster* monster = monsterInSlot(slot);
+    if (monster == nullptr) return;
+    monster->battler.hp = 0;
+    conditionCounter(&monster->battler, kDeathConditionId) = 1;
+    forgetLastBattler();
+}
+
 void checkMonstersDefeated() {
     // A hidden monster with HP still counts as alive.
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot)

@@ -10,5 +10,9 @@ void damageHero(int32_t actorId, int32_t damage);
 void damageMonster(int32_t slot, int32_t damage);
 // Kills the battle monster in the slot: conditions, HP, fade, sound, victory check.
 void killMonster(int32_t slot);
+// Kills the battle monster in the slot without a number, a sound or a fade:
+// HP 0 and death held; the last battler becomes none, so no on-hit effect of
+// the last action reaches it.
+void killMonsterSilently(int32_t slot);
 // When no monster is left alive, the last action no longer counts.
 void checkMonstersDefeated();

@@ -75,9 +75,7 @@ void dieOnEmptyMp(int32_t slot) {
     Monster* monster = monsterInSlot(slot);
     if (monster == nullptr || monster->battler.mp > 0) return;
     if (findMonsterAttributeTag(monster->templateId, kTagMpDeath) == 0) return;
-    monster->battler.hp = 0;
-    conditionCounter(&monster->battler, kDeathConditionId) = 1;
-    mod().battle.afterAction.lastBattler = nullptr;
+    killMonsterSilently(slot);
 }
 
 void capMonsterHp(int32_t slot) {

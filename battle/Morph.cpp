@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/BattleHold.h"
+#include "battle/Loot.h"
 #include "core/GameNumbers.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
@@ -42,35 +43,18 @@ MorphGear gearOf(int32_t userActorId) {
     return gear;
 }
 
-// A rating of 0 from data acts as 1; the draw is still taken.
-int32_t drawBelow(int32_t rating) { return platformRand() % (rating != 0 ? rating : 1); }
-
 std::string itemReward(const MonsterAction& row, const MorphGear& gear, const std::string& name) {
     const int32_t item = gear.forcedItem != -1 ? gear.forcedItem : row.skillId;
-    int32_t quantity = saturated(int64_t{drawBelow(row.rating) + 1} * gear.quantityFactor);
-    const int32_t duplicator = cfg().duplicatorSwitch;
-    if (duplicator >= 1 && switchOn(duplicator)) quantity = saturated(int64_t{quantity} * 2);
-    const ItemRecord* record = itemRecord(item);
-    const std::string itemName = record != nullptr ? textOf(record->name) : std::string();
-    // An item id below 1 names no item and never reaches the engine.
-    if (item >= 1) addItems(party(), item, quantity);
-    playSound(mod().sounds.itemSound);
-    return name + " morphed into " + itemName + " (" + std::to_string(quantity) + ").";
+    const int32_t quantity =
+        giveItems(item, saturated(int64_t{drawBelowRating(row.rating) + 1} * gear.quantityFactor));
+    return name + " morphed into " + itemNameOf(item) + " (" + std::to_string(quantity) + ").";
 }
 
 std::string moneyReward(const MonsterAction& row, const MorphGear& gear, const MonsterTemplate* monster,
                         const std::string& name) {
-    const int64_t gold = monster != nullptr ? monster->goldReward : 0;
-    const int64_t scaled = saturated(gold * variableRef(kGoldScaleVariable) / 1000);
-    const int64_t share = saturated(scaled * row.skillId / 100);
-    const int32_t base = saturated(share * (gear.goldFactor / 100));
-    const int32_t spread = drawBelow(row.rating);
-    const int32_t sign = platformRand() % 100;
-    const int64_t delta = sign <= 49 ? -int64_t{spread} : int64_t{spread};
-    const int32_t money = saturated(base + delta * base / 100);
-    Party* p = party();
-    p->gold = saturatedAdd(p->gold, money);
-    playSound(mod().sounds.moneySound);
+    const int32_t share = goldShareOf(monster, variableRef(kGoldScaleVariable), row.skillId);
+    const int32_t money = spreadMoney(saturated(int64_t{share} * (gear.goldFactor / 100)), row.rating);
+    giveMoney(money);
     return name + " morphed into " + std::to_string(money) + " GP.";
 }
 

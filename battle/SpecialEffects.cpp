@@ -258,28 +258,22 @@ void monsterNova(int32_t variableId, int32_t slot, int32_t percent) {
     if (exploding == nullptr) return;
     Battler& battler = exploding->battler;
     variableRef(variableId) = battler.hp;
-    battler.hp = 0;
     if (cfg().novaConditionId >= 1) conditionCounter(&battler, cfg().novaConditionId) = 0;
-    conditionCounter(&battler, kDeathConditionId) = 1;
-    mod().battle.afterAction.lastBattler = nullptr;
+    killMonsterSilently(slot);
     const int32_t damage = percentOfVariable(percent, variableId);
     for (int32_t i = 0; i < kMonsterSlots; ++i)
         if (livingVisible(monsterInSlot(i))) damageMonster(i, damage);
 }
 
 void monsterKamikaze(int32_t slot) {
-    Monster* monster = monsterInSlot(slot);
-    if (monster == nullptr) return;
-    monster->battler.hp = 0;
-    conditionCounter(&monster->battler, kDeathConditionId) = 1;
-    mod().battle.afterAction.lastBattler = nullptr;
+    killMonsterSilently(slot);
 }
 
 void monsterCondemned(int32_t slot) {
     const Monster* monster = monsterInSlot(slot);
     if (monster == nullptr || !holdsCondition(&monster->battler, cfg().condemnLastConditionId)) return;
     killMonster(slot);
-    mod().battle.afterAction.lastBattler = nullptr;
+    forgetLastBattler();
 }
 
 void monsterHexDamage(int32_t variableId, int32_t skippedSlot, int32_t percent) {

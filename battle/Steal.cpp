@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/AfterAction.h"
+#include "battle/Loot.h"
 #include "core/GameNumbers.h"
 #include "core/Module.h"
 #include "engine/Arithmetic.h"
@@ -15,7 +16,6 @@
 #include "screens/MessageLog.h"
 
 namespace {
-
 
 enum class StealKind { None, Common, Rare, Money };
 
@@ -72,6 +72,135 @@ std::string noFitText(const std::string& monster, int32_t a, int32_t b, int32_t 
     return {};
 }
 
+// One steal: the thief, the monster in the target slot, its steal list and
+// the skill tag's rates A to E.
+struct StealAttempt {
+    Battler* thief;
+    int32_t slot;
+    Monster* monster;
+    const MonsterTemplate* monsterRecord;
+    std::vector<int32_t>& list;
+    const int32_t (&rates)[5];
+};
+
+// The row picked from the list and what it gives.
+struct StealLoot {
+    size_t pick = 0;
+    const MonsterAction* row = nullptr;
+    StealKind kind = StealKind::None;
+    int64_t chance = 0;
+    int32_t item = 0, count = 0, amount = 0;
+};
+
+StealKind kindAt(const StealAttempt& s, size_t position) {
+    return kindOf(monsterActionRow(s.monsterRecord, s.list[position]));
+}
+
+// The end of every steal: the target is remembered and the text logged.
+void finishSteal(const StealAttempt& s, const std::string& text) {
+    mod().carried.steal.lastStealTarget = s.slot;
+    battleMessageAddLine(text);
+}
+
+void failSteal(const StealAttempt& s, const std::string& text) {
+    playSound(mod().sounds.failureSound);
+    finishSteal(s, text);
+}
+
+// Survey, then pick: the forced rare row, else random positions until one
+// suits the rates. The pick draws rand() % length, which reaches no position
+// past rand's largest value: a list whose suiting rows all lie beyond it has
+// none to pick. None when no row can be picked.
+std::optional<size_t> pickRow(const StealAttempt& s) {
+    const Configuration& c = cfg();
+    const bool masterThief = c.masterThiefSwitch >= 1 && switchOn(c.masterThiefSwitch);
+    bool fits = false, drawable = false;
+    std::optional<size_t> forced;
+    for (size_t j = 0; j < s.list.size(); ++j) {
+        const StealKind kind = kindAt(s, j);
+        if (kind == StealKind::None) continue;
+        if (kindRate(kind, s.rates) > 0) {
+            fits = true;
+            drawable = drawable || j <= static_cast<size_t>(kRandMax);
+        }
+        if (kind == StealKind::Rare && masterThief) forced = j;
+    }
+    if (!fits || (!forced && !drawable)) return std::nullopt;
+    if (forced) return forced;
+    const int32_t length = static_cast<int32_t>(s.list.size());
+    for (;;) {
+        const size_t pick = static_cast<size_t>(platformRand() % length);
+        const StealKind kind = kindAt(s, pick);
+        if (kind != StealKind::None && kindRate(kind, s.rates) > 0) return pick;
+    }
+}
+
+// The picked row's money or item, with the skill's and the monster's item
+// replacements.
+StealLoot lootOf(const StealAttempt& s, size_t pick) {
+    StealLoot loot;
+    loot.pick = pick;
+    loot.row = monsterActionRow(s.monsterRecord, s.list[pick]);
+    loot.kind = kindOf(loot.row);
+    loot.chance = kindRate(loot.kind, s.rates);
+    if (loot.kind == StealKind::Money) {
+        const int32_t share = goldShareOf(s.monsterRecord, variableValue(kGoldScaleVariable), loot.row->skillId);
+        loot.amount = spreadMoney(share, loot.row->rating);
+        return loot;
+    }
+    loot.item = loot.row->skillId;
+    loot.count = loot.row->rating;
+    if (s.rates[4] != 0) replaceItem(loot.item, s.rates[4]);
+    if (const AttributeRecord* own = attributeRecord(findMonsterAttributeTag(s.monster->templateId, kTagSteal))) {
+        const int32_t code = loot.kind == StealKind::Common ? own->rates[0] : own->rates[1];
+        if (code != 0) replaceItem(loot.item, code);
+    }
+    return loot;
+}
+
+// The thief's equipment adds to the chance, spreads it and may replace the
+// item; a monster thief has none.
+void addThiefGear(const StealAttempt& s, StealLoot& loot) {
+    if (isMonster(s.thief)) return;
+    for (int32_t slot = 0; slot < kEquipmentSlots; ++slot) {
+        const int32_t equipped = equippedItem(s.thief->id, slot);
+        if (equipped <= 0) continue;
+        const AttributeRecord* gear = attributeRecord(findItemAttributeTag(equipped, kTagSteal));
+        if (gear == nullptr) continue;
+        loot.chance += kindRate(loot.kind, gear->rates);
+        spreadChance(loot.chance, gear->rates[3]);
+        if (gear->rates[4] != 0 && loot.kind != StealKind::Money) replaceItem(loot.item, gear->rates[4]);
+    }
+}
+
+// The failed rolls' bonus and the skill's spread, then the roll.
+bool rollSteal(const StealAttempt& s, StealLoot& loot) {
+    const int32_t failures = mod().battle.steal.stealFailCount;
+    if (failures > 0) loot.chance += int64_t{failures} * cfg().stealFailBonus;
+    spreadChance(loot.chance, s.rates[3]);
+    const int32_t roll = platformRand() % 100;
+    return loot.chance > roll;
+}
+
+// A success: the count, the money or the items with their sound, and the row
+// leaves the list unless it repeats. Returns the text.
+std::string giveLoot(const StealAttempt& s, const StealLoot& loot, const std::string& thiefName) {
+    const Configuration& c = cfg();
+    addWrapping(variableRef(c.heroTotalStealsVariable), 1);
+    mod().battle.steal.stealFailCount = 0;
+    std::string text;
+    if (loot.kind == StealKind::Money) {
+        text = thiefName + " stole " + std::to_string(loot.amount) + " GP.";
+        giveMoney(loot.amount);
+    } else {
+        const int32_t count = giveItems(loot.item, loot.count);
+        text = thiefName + " stole " + itemNameOf(loot.item) + " (" + std::to_string(count) + ").";
+    }
+    if (loot.row->switchOffId != c.stealRepeatSwitch)
+        s.list.erase(s.list.begin() + static_cast<std::ptrdiff_t>(loot.pick));
+    return text;
+}
+
 }  // namespace
 
 int32_t randomItemId() {
@@ -95,135 +224,23 @@ int32_t randomItemId() {
 void stealFromMonster(Battler* thief, int32_t attributeId) {
     if (thief == nullptr || thief->action == nullptr) return;
     const int32_t t = monsterTargetSlot(*thief->action);
-    ModuleState& m = mod();
+    MonsterSlotLists& lists = mod().battle.slotLists;
     // Only monster slots 0..7 have steal lists.
-    if (t < 0 || t >= static_cast<int32_t>(m.battle.slotLists.stealLists.size())) return;
+    if (t < 0 || t >= static_cast<int32_t>(lists.stealLists.size())) return;
     const AttributeRecord* skillTag = attributeRecord(attributeId);
     if (skillTag == nullptr) return;
-
-    const Configuration& c = cfg();
-    StealBattle& state = m.battle.steal;
-    std::vector<int32_t>& list = m.battle.slotLists.stealLists[t];
     Monster* monster = monsterInSlot(t);
-    const MonsterTemplate* monsterRecord = monsterTemplate(monster->templateId);
-    const int32_t(&rates)[5] = skillTag->rates;
-    const int32_t a = rates[0], b = rates[1], cRate = rates[2], d = rates[3], e = rates[4];
-
-    std::string text;
-    auto finish = [&] {
-        m.carried.steal.lastStealTarget = t;
-        battleMessageAddLine(text);
-    };
-    auto failQuietly = [&] {
-        playSound(m.sounds.failureSound);
-        finish();
-    };
-
-    if (list.empty()) {
-        text = battlerName(&monster->battler) + " has nothing to steal!";
-        failQuietly();
-        return;
-    }
-
-    // Survey: does any row suit the rates, and is a rare row forced? The pick
-    // draws rand() % length, which reaches no position past rand's largest
-    // value: a list whose suiting rows all lie beyond it has none to pick.
-    const bool masterThief = c.masterThiefSwitch >= 1 && switchOn(c.masterThiefSwitch);
-    bool fits = false, drawable = false;
-    std::optional<size_t> forced;
-    for (size_t j = 0; j < list.size(); ++j) {
-        const StealKind kind = kindOf(monsterActionRow(monsterRecord, list[j]));
-        if (kind == StealKind::None) continue;
-        if (kindRate(kind, rates) > 0) {
-            fits = true;
-            drawable = drawable || j <= static_cast<size_t>(kRandMax);
-        }
-        if (kind == StealKind::Rare && masterThief) forced = j;
-    }
-    if (!fits || (!forced && !drawable)) {
-        text = noFitText(battlerName(&monster->battler), a, b, cRate);
-        failQuietly();
-        return;
-    }
-
-    // Pick: the forced rare row, else random positions until one suits.
-    size_t pick = 0;
-    if (forced) {
-        pick = *forced;
-    } else {
-        const int32_t length = static_cast<int32_t>(list.size());
-        for (;;) {
-            pick = static_cast<size_t>(platformRand() % length);
-            const StealKind kind = kindOf(monsterActionRow(monsterRecord, list[pick]));
-            if (kind != StealKind::None && kindRate(kind, rates) > 0) break;
-        }
-    }
-    const MonsterAction* row = monsterActionRow(monsterRecord, list[pick]);
-    const StealKind kind = kindOf(row);
-
-    int64_t chance = kindRate(kind, rates);
-    int32_t item = 0, count = 0, amount = 0;
-    if (kind == StealKind::Money) {
-        const int32_t gold = saturated(int64_t{monsterRecord->goldReward} * variableValue(kGoldScaleVariable) / 1000);
-        const int32_t base = saturated(int64_t{gold} * row->skillId / 100);
-        // A spread of 0 from data is taken as 1; the draw still happens.
-        const int32_t spreadLimit = row->rating != 0 ? row->rating : 1;
-        const int32_t spread = platformRand() % spreadLimit;
-        const int32_t sign = platformRand() % 100;
-        const int64_t delta = sign <= 49 ? -int64_t{spread} : int64_t{spread};
-        amount = saturated(base + delta * base / 100);
-    } else {
-        item = row->skillId;
-        count = row->rating;
-        if (e != 0) replaceItem(item, e);
-        if (const AttributeRecord* own = attributeRecord(findMonsterAttributeTag(monster->templateId, kTagSteal))) {
-            const int32_t code = kind == StealKind::Common ? own->rates[0] : own->rates[1];
-            if (code != 0) replaceItem(item, code);
-        }
-    }
-
-    // The thief's equipment; a monster thief has none.
-    if (!isMonster(thief)) {
-        for (int32_t slot = 0; slot < kEquipmentSlots; ++slot) {
-            const int32_t equipped = equippedItem(thief->id, slot);
-            if (equipped <= 0) continue;
-            const AttributeRecord* gear = attributeRecord(findItemAttributeTag(equipped, kTagSteal));
-            if (gear == nullptr) continue;
-            chance += kindRate(kind, gear->rates);
-            spreadChance(chance, gear->rates[3]);
-            if (gear->rates[4] != 0 && kind != StealKind::Money) replaceItem(item, gear->rates[4]);
-        }
-    }
-
-    if (state.stealFailCount > 0) chance += int64_t{state.stealFailCount} * c.stealFailBonus;
-    spreadChance(chance, d);
-    const int32_t roll = platformRand() % 100;
-
+    const StealAttempt s{thief, t, monster, monsterTemplate(monster->templateId), lists.stealLists[t], skillTag->rates};
+    if (s.list.empty()) return failSteal(s, battlerName(&monster->battler) + " has nothing to steal!");
+    const std::optional<size_t> pick = pickRow(s);
+    if (!pick) return failSteal(s, noFitText(battlerName(&monster->battler), s.rates[0], s.rates[1], s.rates[2]));
+    StealLoot loot = lootOf(s, *pick);
+    addThiefGear(s, loot);
+    const bool stolen = rollSteal(s, loot);
     const std::string thiefName = battlerName(thief);
-    if (chance <= roll) {
-        ++state.stealFailCount;
-        text = thiefName + " failed to steal!";
-        playSound(m.sounds.failureSound);
-        finish();
-        return;
+    if (!stolen) {
+        ++mod().battle.steal.stealFailCount;
+        return failSteal(s, thiefName + " failed to steal!");
     }
-
-    addWrapping(variableRef(c.heroTotalStealsVariable), 1);
-    state.stealFailCount = 0;
-    if (kind == StealKind::Money) {
-        text = thiefName + " stole " + std::to_string(amount) + " GP.";
-        Party* p = party();
-        p->gold = saturated(int64_t{p->gold} + amount);
-        playSound(m.sounds.moneySound);
-    } else {
-        if (c.duplicatorSwitch >= 1 && switchOn(c.duplicatorSwitch)) count = saturated(int64_t{count} * 2);
-        const ItemRecord* record = itemRecord(item);
-        const std::string itemName = record != nullptr ? textOf(record->name) : std::string();
-        text = thiefName + " stole " + itemName + " (" + std::to_string(count) + ").";
-        // An item id below 1 names no item and never reaches the engine.
-        if (item >= 1) addItems(party(), item, count);
-        playSound(m.sounds.itemSound);
-    }
-    if (row->switchOffId != c.stealRepeatSwitch) list.erase(list.begin() + static_cast<std::ptrdiff_t>(pick));
-    finish();
+    finishSteal(s, giveLoot(s, loot, thiefName));
 }

@@ -32,7 +32,7 @@ void updateShopItemInfo() {
     const ShopScene* shop = shopScene();
     if (shop == nullptr) return;
     ItemComparisonState& s = itemComparison();
-    const uint8_t subState = shop->subState;
+    const ShopSubState subState = shop->subState;
     const bool buyOrSell = subState == kShopBuyScreen || subState == kShopSellScreen;
 
     if (subState == kShopTopMenu)
