@@ -94,8 +94,9 @@ protected:
     static Battler* hero(int32_t heroId) { return &standin::heroRecord(heroId)->battler; }
     static Battler* monster(int32_t slot) { return &monsterInSlot(slot)->battler; }
     // Writes a built action into a battler's current action.
-    static void setAction(Battler* battler, const TestAction& action) {
-        BattleAction& a = *battler->action;
+    static void setAction(Battler* battler, const TestAction& action) { writeAction(*battler->action, action); }
+    // Writes a built action into an action record; the transform id stays.
+    static void writeAction(BattleAction& a, const TestAction& action) {
         a.kind = action.kind;
         a.basicId = action.basicId;
         a.skillId = action.skillId;

@@ -210,13 +210,8 @@ TEST_F(HeroRewrites, MimeReplaysTheLastHeroActionByKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
-        last.kind = c.kind;
-        last.basicId = c.basicId;
-        last.skillId = c.skillId;
-        last.itemId = c.itemId;
-        last.targetType = c.targetType;
-        last.targetIndex = c.targetIndex;
+        writeAction(mod().carried.afterAction.lastHeroAction,
+                    TestAction{c.kind, c.basicId, c.skillId, c.itemId, c.targetType, c.targetIndex});
         w().trace.clear();
         skillRecord(kSkill)->mpCost = 9;
         act(skillAction(kMime).onMonsters());
