@@ -1,6 +1,7 @@
 #include "battle/AfterAction.h"
 
 #include "battle/Counters.h"
+#include "battle/HeroConditions.h"
 #include "battle/MonsterRewrites.h"
 #include "battle/Morph.h"
 #include "battle/PostAction.h"
@@ -8,17 +9,17 @@
 #include "battle/SpecialEffects.h"
 #include "battle/Stagger.h"
 #include "battle/Steal.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 #include "screens/MonsterInfo.h"
+#include "battle/LastAction.h"
 
 namespace {
 
 // The six fields of a hero's action that the mime skill replays; the
 // transform id keeps what it held.
 void keepLastHeroAction(const BattleAction& action) {
-    LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
+    LastHeroAction& last = lastHeroActionCarried().lastHeroAction;
     last.kind = action.kind;
     last.basicId = action.basicId;
     last.skillId = action.skillId;
@@ -48,7 +49,7 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
     if (attributeNameHasTag(attributeId, kTagPercentChange)) applyPercentHpMp(action, attributeId);
     // One scan at a time, and only of a monster of this battle that the skill
     // aims at: the target index of a skill on heroes names a party slot.
-    if (attributeNameHasTag(attributeId, kTagScan) && !mod().battle.scan.scanActive) {
+    if (attributeNameHasTag(attributeId, kTagScan) && !scanPanelState().scanActive) {
         const int32_t slot = monsterTargetSlot(action);
         if (slot >= 0) startScanPanel(slot);
     }
@@ -59,20 +60,6 @@ void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_
 }
 
 }  // namespace
-
-void forgetLastAction() {
-    LastActionState& last = mod().battle.afterAction;
-    last.lastBattler = nullptr;
-    last.lastActionKind = -1;
-}
-
-void forgetLastBattler() { mod().battle.afterAction.lastBattler = nullptr; }
-
-void resetLastHeroAction() {
-    LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
-    last.kind = kActionBasic;
-    last.basicId = kBasicNone;
-}
 
 int32_t monsterTargetSlot(const BattleAction& action) {
     if (!targetsMonsters(action)) return -1;
@@ -99,7 +86,7 @@ void applyBattleItemEffect(Battler* battler) {
     for (int32_t k = 1; k <= item->attributeSet.size; ++k) {
         if (arrayPeek(item->attributeSet, k) == 0 || !attributeNameHasTag(k, kTagPercentChange)) continue;
         // A monster has no equipment to boost the item.
-        mod().battle.afterAction.equipmentItemBoost =
+        lastActionState().equipmentItemBoost =
             isMonster(battler) ? 0 : findEquippedAttributeTag(battler->id, kTagRecoveryFactors);
         if (item->wholeParty == 1) {
             if (a.targetType == kTargetAllHeroes)
@@ -114,7 +101,7 @@ void afterBattlerAction(Battler* battler, bool success) {
     if (battler == nullptr) return;
     if (success && battler->action != nullptr) {
         const BattleAction& a = *battler->action;
-        LastActionState& last = mod().battle.afterAction;
+        LastActionState& last = lastActionState();
         last.lastBattler = battler;
         last.lastActionKind = a.kind;
         if (!isMonster(battler)) keepLastHeroAction(a);
@@ -131,11 +118,11 @@ void afterBattlerAction(Battler* battler, bool success) {
         restoreSkillFields();
         if (!isMonster(battler))
             applyGearAfterAction(reinterpret_cast<Hero*>(battler));
-        else if (mod().battle.chain.active)
+        else if (chainSkillState().active)
             continueChainSkill(reinterpret_cast<Monster*>(battler));
     }
     if (!isMonster(battler)) staggerAfterHeroAction(battler);
     // The knock-out action, if one ran, has finished.
-    mod().carried.heroConditions.knockOut.pendingKnockOut[0] = 0;
+    heroConditionState().knockOut.pendingKnockOut[0] = 0;
     normaliseCondemnStages(battler);
 }

@@ -7,36 +7,6 @@
 
 #include "engine/Records.h"
 
-// The last successful hero action, in the engine's action layout; the mime
-// skill replays it.
-using LastHeroAction = BattleAction;
-
-// Per battle: the last successful action.
-struct LastActionState {
-    // Its battler and kind while its on-hit effects wait; none and -1 otherwise.
-    Battler* lastBattler = nullptr;
-    int32_t lastActionKind = -1;
-    // The "!14!" recovery factors of the equipment of the hero using a special item.
-    int32_t equipmentItemBoost = 0;
-};
-
-// Carried across battles: the mime skill may replay a hero action of an
-// earlier battle. A battle start only makes its kind "none".
-struct LastHeroActionCarried {
-    LastHeroAction lastHeroAction{};
-};
-
-// Battle start: the last hero action becomes "none" (kind 0, basic action
-// 7); its skill, item and target stay.
-void resetLastHeroAction();
-
-// No finished action waits for its on-hit effects any more: the last
-// battler becomes none and the last action kind -1.
-void forgetLastAction();
-
-// The last battler becomes none; the last action kind stays.
-void forgetLastBattler();
-
 // onBattlerActionDone's work. With success 0 only the closing steps run.
 void afterBattlerAction(Battler* battler, bool success);
 

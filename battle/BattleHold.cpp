@@ -2,12 +2,11 @@
 
 #include <cstddef>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 namespace {
 
-bool& ownerFlag(BattleHoldOwner owner) { return mod().battle.hold.active[static_cast<size_t>(owner)]; }
+bool& ownerFlag(BattleHoldOwner owner) { return battleHoldState().active[static_cast<size_t>(owner)]; }
 
 void writeHold(uint8_t value) {
     if (BattleScene* scene = battleScene()) scene->hold = value;
@@ -25,7 +24,7 @@ void holdBattle(BattleHoldOwner owner) {
 void endBattleHold(BattleHoldOwner owner) {
     ownerFlag(owner) = false;
     bool othersHold = false;
-    for (bool active : mod().battle.hold.active) othersHold = othersHold || active;
+    for (bool active : battleHoldState().active) othersHold = othersHold || active;
     writeHold(othersHold ? 1 : 0);
 }
 

@@ -12,6 +12,7 @@ enum class BattleHoldOwner : uint8_t { ScanPanel, CounterMessage, MorphRemoval, 
 struct BattleHoldState {
     std::array<bool, 4> active{};
 };
+BattleHoldState& battleHoldState();
 
 // Marks the owner active or inactive without touching the wait flag.
 void markBattleHold(BattleHoldOwner owner, bool active);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 
@@ -24,7 +23,7 @@ std::vector<int32_t> battleOnlyAttributes() {
 void convertBattleOnlyItems() {
     revertBattleOnlyItems();
     const std::vector<int32_t> tagged = battleOnlyAttributes();
-    std::vector<BattleOnlyItemsCarried::Converted>& converted = mod().carried.battleOnlyItems.converted;
+    std::vector<BattleOnlyItemsCarried::Converted>& converted = battleOnlyItemsCarried().converted;
     const int32_t items = itemCount();
     for (int32_t id = 1; id <= items; ++id) {
         ItemRecord* item = itemRecord(id);
@@ -40,7 +39,7 @@ void convertBattleOnlyItems() {
 
 // Exactly the items the battle converted get their types back.
 void revertBattleOnlyItems() {
-    std::vector<BattleOnlyItemsCarried::Converted>& converted = mod().carried.battleOnlyItems.converted;
+    std::vector<BattleOnlyItemsCarried::Converted>& converted = battleOnlyItemsCarried().converted;
     for (const BattleOnlyItemsCarried::Converted& c : converted) {
         ItemRecord* item = itemRecord(c.itemId);
         if (item != nullptr && item->type == kItemSpecial) item->type = c.originalType;

@@ -19,6 +19,7 @@ struct BattleOnlyItemsCarried {
     };
     std::vector<Converted> converted;
 };
+BattleOnlyItemsCarried& battleOnlyItemsCarried();
 
 // Entering a battle.
 void convertBattleOnlyItems();

@@ -5,17 +5,17 @@
 #include <limits>
 #include <vector>
 
-#include "battle/AfterAction.h"
-#include "battle/RecordPatch.h"
+#include "battle/LastAction.h"
 #include "battle/FrameTrackers.h"
 #include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void resetBattleState() {
     // No record stays edited into the new battle: a pending change is
     // written back before the battle's state is made anew.
     writeBackPendingPatches();
-    mod().battle = BattleState{};
+    renewBattleState();
     resetHeroBattleTrackers();
     resetMonsterBattleTrackers();
     resetSpecialEffectVariables();
@@ -120,7 +120,7 @@ void resetMonsterBattleTrackers() {
             continue;
         }
         resetMonsterHpCap(slot, monster);
-        MonsterSlotLists& lists = mod().battle.slotLists;
+        MonsterSlotLists& lists = monsterSlotLists();
         lists.stealLists[slot].clear();
         lists.morphOptions[slot].clear();
         lists.counterLists[slot].clear();

@@ -18,11 +18,15 @@ struct MonsterSlotLists {
     std::array<std::vector<int32_t>, kMonsterSlots> counterLists;
     std::array<std::vector<int32_t>, kMonsterSlots> staggerLists;
 };
+MonsterSlotLists& monsterSlotLists();
 
 
 // The whole per-battle reset: the pending record changes are written back,
 // the battle's state is made anew, then the steps that read the engine run.
 void resetBattleState();
+// Makes the one battle's state anew, whole (defined with the module's state,
+// core/Module.cpp).
+void renewBattleState();
 // The party half: the per-slot trackers of the party members.
 void resetHeroBattleTrackers();
 // The monster half: the seen switches, the per-slot trackers and the

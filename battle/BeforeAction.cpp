@@ -9,7 +9,6 @@
 #include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 
@@ -60,7 +59,7 @@ void runMonsterSteps(Battler* battler) {
 }
 
 void rememberTarget(const BattleAction& action) {
-    LastTargetCarried& last = mod().carried.beforeAction;
+    LastTargetCarried& last = lastTargetCarried();
     last.lastTargetType = action.targetType;
     if (targetsOne(action.targetType)) last.lastTargetIndex = action.targetIndex;
 }

@@ -30,6 +30,7 @@ struct LastTargetCarried {
     uint8_t lastTargetType = 0;
     int32_t lastTargetIndex = 0;
 };
+LastTargetCarried& lastTargetCarried();
 
 // onDoBattlerAction's work. With firstTry 0 only the end steps run.
 void beforeBattlerAction(Battler* battler, bool firstTry);

@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "battle/LastAction.h"
 #include "battle/BattleHold.h"
-#include "core/Module.h"
+#include "battle/BattleSetup.h"
 #include "engine/Engine.h"
 #include "screens/MessageLog.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
-CounterBattle& counters() { return mod().battle.counters; }
-CounterRecord& counterRecord(int32_t slot) { return mod().carried.counters.counterRecords[slot]; }
+CounterBattle& counters() { return counterBattle(); }
+CounterRecord& counterRecord(int32_t slot) { return counterCarried().counterRecords[slot]; }
 
 // A monster slot of this battle; its slot lists mean something only then.
 Monster* counterMonster(int32_t slot) {
@@ -98,7 +101,7 @@ void announceCounter(Monster& monster, const MonsterAction& row) {
     const Configuration& c = cfg();
     if (switchOn(c.counterMessageSwitch)) return;
     stopSounds();
-    playSound(mod().sounds.counterSound);
+    playSound(sounds().counterSound);
     flashBattler(&monster.battler, 31, 31, 31, 33, 60);
     const SwitchNameRecord* trigger = switchNameRecord(row.switchOffId);
     const std::string triggerName = trigger != nullptr ? textOf(trigger->name) : std::string();
@@ -110,7 +113,7 @@ void announceCounter(Monster& monster, const MonsterAction& row) {
 // A living monster of this battle that can act and has counter rows.
 bool mayCounter(int32_t slot) {
     const Monster* monster = counterMonster(slot);
-    return monster != nullptr && !mod().battle.slotLists.counterLists[slot].empty() && monster->battler.hp > 0 &&
+    return monster != nullptr && !monsterSlotLists().counterLists[slot].empty() && monster->battler.hp > 0 &&
            monsterCanAct(slot);
 }
 
@@ -192,9 +195,9 @@ void triggerCounterAttack(Battler* actor, int32_t monsterSlot) {
 
 int32_t selectCounterAction(int32_t monsterSlot) {
     if (counterMonster(monsterSlot) == nullptr) return -1;
-    const Battler* last = mod().battle.afterAction.lastBattler;
+    const Battler* last = lastActionState().lastBattler;
     if (last == nullptr || last->action == nullptr) return -1;
-    for (int32_t n : mod().battle.slotLists.counterLists[monsterSlot]) {
+    for (int32_t n : monsterSlotLists().counterLists[monsterSlot]) {
         const MonsterAction* row = counterRow(monsterSlot, n);
         if (row != nullptr && actionTriggers(row->switchOffId, *last->action)) return n;
     }

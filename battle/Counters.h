@@ -26,6 +26,7 @@ struct CounterBattle {
     // Frames left in which the battle waits after a counter message.
     int32_t counterMessageHold = 0;
 };
+CounterBattle& counterBattle();
 
 // Carried across battles, per monster slot: a new counter sets only the
 // fields its row names and keeps the stored target when the hero's action
@@ -33,6 +34,7 @@ struct CounterBattle {
 struct CounterCarried {
     std::array<CounterRecord, kMonsterSlots> counterRecords{};
 };
+CounterCarried& counterCarried();
 
 // After a hero's successful action: one roll, then the monsters' attempts.
 void rollCounterAttacks(Battler* hero);

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-#include "battle/AfterAction.h"
-#include "core/Module.h"
+#include "battle/LastAction.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
+#include "shared/Scenes.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ void damageHero(int32_t actorId, int32_t damage) {
     if (battler.hp > 0) return;
     battler.hp = 0;
     conditionCounter(&battler, kDeathConditionId) = 1;
-    if (mod().scenes.inBattle) {
+    if (sceneFlags().inBattle) {
         battler.pose = kPoseDead;
         battler.atb = 0;
     }
@@ -45,7 +47,7 @@ void killMonster(int32_t slot) {
     knockOut(battler);
     monster->deathFade = 60;
     stopSounds();
-    playSound(mod().sounds.enemyDieSound);
+    playSound(sounds().enemyDieSound);
     checkMonstersDefeated();
 }
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "battle/GrowingWeapons.h"
-#include "core/Module.h"
-#include "engine/Engine.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
 
 namespace {
 

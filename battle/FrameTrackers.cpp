@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 
 namespace {
 
-FrameTrackers& trackers() { return mod().battle.trackers; }
+FrameTrackers& trackers() { return frameTrackers(); }
 
 // The member of party slot 0..3, or none.
 const Hero* memberInSlot(int32_t slot) { return slot >= 0 && slot < kPartySlots ? partyMember(slot) : nullptr; }

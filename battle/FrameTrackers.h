@@ -24,6 +24,7 @@ struct FrameTrackers {
     std::array<int32_t, kMonsterSlots> monsterLastHp{-1, -1, -1, -1, -1, -1, -1, -1};
     std::array<int32_t, kMonsterSlots> monsterHpDamage{};
 };
+FrameTrackers& frameTrackers();
 
 // ---- battle start -----------------------------------------------------------
 // The party half: each member's HP and MP as they stand, -1 for an empty

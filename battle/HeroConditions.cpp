@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "battle/FrameTrackers.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "screens/BattlePoses.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // accessory (the weapon is left alone).
 constexpr int32_t kFirstArmourSlot = 1;
 
-HeroConditionState& state() { return mod().carried.heroConditions; }
+HeroConditionState& state() { return heroConditionState(); }
 
 bool heroIdInRange(int32_t heroId) { return heroId >= 1 && heroId <= kHeroIds; }
 

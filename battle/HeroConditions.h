@@ -32,6 +32,7 @@ struct HeroConditionState {
     // By hero id - 1: turns started while holding quick.
     std::array<int32_t, kHeroIds> actorQuickTurns{};
 };
+HeroConditionState& heroConditionState();
 
 // ---- battle set-up ----------------------------------------------------------
 // Per party slot: no float poses shown, the member's modifiers saved; no hero

@@ -6,8 +6,8 @@
 #include "battle/Leap.h"
 #include "battle/SpecialEffects.h"
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
 
 namespace {
 

@@ -6,19 +6,20 @@
 #include <cstdlib>
 #include <limits>
 
+#include "battle/LastAction.h"
 #include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
 
 namespace {
 
 // Attributes whose presence lets a "!19!" condition of mode 1 scale a skill.
 constexpr std::array<int32_t, 9> kScalingAttributes{14, 15, 16, 17, 18, 19, 20, 21, 57};
 
-ActionDbPatch& patch() { return mod().battle.patch; }
+ActionDbPatch& patch() { return actionDbPatch(); }
 
 int32_t weaponOf(const Hero& hero) { return hero.equipment[0] > 0 ? hero.equipment[0] : 0; }
 int32_t secondItemOf(const Hero& hero) { return hero.equipment[1] > 0 ? hero.equipment[1] : 0; }
@@ -176,7 +177,7 @@ void applyMime(Hero* hero) {
     BattleAction& a = *hero->battler.action;
     const int32_t mimeSkill = cfg().mimeSkillId;
     if (a.kind != kActionSkill || mimeSkill < 1 || a.skillId != mimeSkill) return;
-    const LastHeroAction& last = mod().carried.afterAction.lastHeroAction;
+    const LastHeroAction& last = lastHeroActionCarried().lastHeroAction;
     a.kind = last.kind;
     if (last.kind == kActionBasic) a.basicId = last.basicId;
     if (last.kind == kActionSkill) {
@@ -236,7 +237,7 @@ void rewriteHeroItem(Hero* hero) {
     if (item->type == kItemMedicine) {
         // Medicine: "!14!" factors in whole hundreds on its recovery values.
         const int32_t boost = findEquippedAttributeTag(heroId, kTagRecoveryFactors);
-        mod().battle.afterAction.equipmentItemBoost = boost;
+        lastActionState().equipmentItemBoost = boost;
         if (boost > 0) {
             saveItemRecovery(a.itemId);
             const TagRates r = attributeRates(boost);

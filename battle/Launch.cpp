@@ -4,9 +4,10 @@
 #include <limits>
 
 #include "battle/Damage.h"
-#include "core/Module.h"
-#include "engine/Engine.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int32_t arcHeight(int32_t apex, int32_t step) {
 // The jump off: sounds, a new hover length, the step back at the start.
 void startArc(Battler& battler, LaunchArc& arc) {
     stopSounds();
-    playSound(mod().sounds.launchJumpSound);
+    playSound(sounds().launchJumpSound);
     const int32_t r = platformRand();
     arc.phase = r % kHoverLimit;
     arc.step = startStep();
@@ -52,7 +53,7 @@ void land(Battler& battler) {
 
 void playLandingSound() {
     stopSounds();
-    playSound(mod().sounds.launchHitSound);
+    playSound(sounds().launchHitSound);
 }
 
 // Falling turns the battler up again with a new hover; at the top the hover
@@ -84,7 +85,7 @@ void updateMonsterLaunch(int32_t monsterSlot) {
     Monster* monster = monsterInSlot(monsterSlot);
     if (!launchOn() || monster == nullptr) return;
     Battler& b = monster->battler;
-    LaunchArc& arc = mod().carried.launch.monsters[static_cast<size_t>(monsterSlot)];
+    LaunchArc& arc = launchState().monsters[static_cast<size_t>(monsterSlot)];
     if (launchCounter(b) <= 0) return;
     if (b.y > b.homeY && arc.step > 0) {
         b.y = b.homeY;
@@ -120,7 +121,7 @@ void updateHeroLaunch(int32_t partySlot) {
     Hero* hero = partyMember(partySlot);
     if (!launchOn() || hero == nullptr) return;
     Battler& b = hero->battler;
-    LaunchArc& arc = mod().carried.launch.heroes[static_cast<size_t>(partySlot)];
+    LaunchArc& arc = launchState().heroes[static_cast<size_t>(partySlot)];
     const int32_t flightY = arcHeight(b.homeY - kHeroApexHeight, arc.step);
     const bool dead = holdsDeath(b);
     if (launchCounter(b) <= 0) {
@@ -161,11 +162,11 @@ void updateHeroLaunch(int32_t partySlot) {
 void stepMonsterLaunchTimer(int32_t monsterSlot) {
     Monster* monster = monsterInSlot(monsterSlot);
     if (!launchOn() || monster == nullptr || launchCounter(monster->battler) <= 1) return;
-    bounce(mod().carried.launch.monsters[static_cast<size_t>(monsterSlot)]);
+    bounce(launchState().monsters[static_cast<size_t>(monsterSlot)]);
 }
 
 void stepHeroLaunchTimer(int32_t partySlot) {
     Hero* hero = partyMember(partySlot);
     if (!launchOn() || hero == nullptr || launchCounter(hero->battler) <= 0) return;
-    bounce(mod().carried.launch.heroes[static_cast<size_t>(partySlot)]);
+    bounce(launchState().heroes[static_cast<size_t>(partySlot)]);
 }

@@ -22,6 +22,7 @@ struct LaunchState {
     std::array<LaunchArc, kPartySlots> heroes{};
     std::array<LaunchArc, kMonsterSlots> monsters{};
 };
+LaunchState& launchState();
 
 // Every battle frame for every visible monster while the battle is not paused.
 void updateMonsterLaunch(int32_t monsterSlot);

@@ -2,7 +2,6 @@
 
 #include "battle/BattleHold.h"
 #include "battle/Launch.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 
@@ -14,7 +13,7 @@ constexpr BattlerPose kPoseLeap = kPoseDead;
 // The hero's own sprite leaves the 240-pixel-high screen while it leaps.
 constexpr int32_t kOffScreenY = 368;
 
-LeapState& leap() { return mod().battle.leap; }
+LeapState& leap() { return leapState(); }
 
 int32_t frameNow() { return gameSystem()->frameCounter; }
 

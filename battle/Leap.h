@@ -22,6 +22,7 @@ struct LeapState {
     float vertexY = 0.0f;
     float factor = 0.0f;
 };
+LeapState& leapState();
 
 inline constexpr int32_t leapStep = 3;
 inline constexpr int32_t leapWaitFrames = 20;

@@ -1,8 +1,9 @@
 #include "battle/Loot.h"
 
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 int32_t drawBelowRating(int32_t rating) { return platformRand() % (rating != 0 ? rating : 1); }
 
@@ -22,14 +23,14 @@ int32_t spreadMoney(int32_t base, int32_t rating) {
 void giveMoney(int32_t amount) {
     Party* p = party();
     p->gold = saturatedAdd(p->gold, amount);
-    playSound(mod().sounds.moneySound);
+    playSound(sounds().moneySound);
 }
 
 int32_t giveItems(int32_t itemId, int32_t count) {
     const int32_t duplicator = cfg().duplicatorSwitch;
     if (duplicator >= 1 && switchOn(duplicator)) count = saturated(int64_t{count} * 2);
     if (itemId >= 1) addItems(party(), itemId, count);
-    playSound(mod().sounds.itemSound);
+    playSound(sounds().itemSound);
     return count;
 }
 

@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
+#include "battle/LastAction.h"
 #include "battle/Damage.h"
 #include "battle/Drain.h"
 #include "battle/FrameTrackers.h"
-#include "core/GameNumbers.h"
 #include "battle/Morph.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
+#include "shared/GameNumbers.h"
 
 namespace {
 
 constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
 
-int32_t& trackedCap(int32_t slot) { return mod().battle.monsterConditions.monsterTrackedMaxHp[slot]; }
+int32_t& trackedCap(int32_t slot) { return monsterConditionState().monsterTrackedMaxHp[slot]; }
 
 // An HP scaled per mille by variable 4036.
 int64_t scaled(int64_t hp) { return hp * variableValue(kMonsterHpScaleVariable) / 1000; }
@@ -120,8 +121,8 @@ void capMonsterHp(int32_t slot) {
 }
 
 void runOnHitStep(int32_t slot) {
-    LastActionState& last = mod().battle.afterAction;
-    const int32_t damage = mod().battle.trackers.monsterHpDamage[slot];
+    LastActionState& last = lastActionState();
+    const int32_t damage = frameTrackers().monsterHpDamage[slot];
     if (last.lastBattler == nullptr || last.lastActionKind < 0 || damage <= 0) return;
     if (isMonster(last.lastBattler)) return;
     const Hero* hero = reinterpret_cast<const Hero*>(last.lastBattler);

@@ -14,6 +14,7 @@ struct MonsterConditionState {
     // Per monster slot: the HP cap; -1 for a slot empty at the battle start.
     std::array<int32_t, kMonsterSlots> monsterTrackedMaxHp{};
 };
+MonsterConditionState& monsterConditionState();
 
 // ---- battle set-up ----------------------------------------------------------
 // The slot's cap: the monster's database maximum HP, -1 without a monster.

@@ -8,7 +8,6 @@
 #include "battle/SpecialEffects.h"
 #include "battle/Stagger.h"
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 void runMonsterLoop() {
@@ -25,7 +24,7 @@ void runMonsterLoop() {
         }
         if (recordMonsterHpLoss(slot)) {
             stepMonsterLaunchTimer(slot);
-            addStaggerFromDamage(slot, mod().battle.trackers.monsterHpDamage[slot]);
+            addStaggerFromDamage(slot, frameTrackers().monsterHpDamage[slot]);
             tallyDamageDealt(slot);
             recordMonsterHexDamage(slot);
         }

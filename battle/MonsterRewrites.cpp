@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "battle/RecordPatch.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
 
 namespace {
 
-ChainSkillState& chain() { return mod().battle.chain; }
+ChainSkillState& chain() { return chainSkillState(); }
 int32_t slotOf(const Monster* monster) { return monster->battler.id - 1; }
 
 // Mode and rates of the chain skill's "!22!" condition; all 0 without one.

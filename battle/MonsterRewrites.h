@@ -25,6 +25,7 @@ struct ChainSkillState {
     int32_t hitsOnTarget = 0;  // actions done on the current target
     std::vector<int32_t> hitList;  // single-target slots visited, in order
 };
+ChainSkillState& chainSkillState();
 void resetChainSkill();
 
 // An action gauge above this is pushed back while a chain runs.

@@ -4,20 +4,22 @@
 #include <vector>
 
 #include "battle/BattleHold.h"
+#include "battle/BattleSetup.h"
 #include "battle/Loot.h"
-#include "core/GameNumbers.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/RankRates.h"
 #include "engine/Tags.h"
 #include "screens/MessageLog.h"
+#include "shared/Config.h"
+#include "shared/GameNumbers.h"
+#include "shared/Resources.h"
 
 namespace {
 
 constexpr int32_t kRemovalFrames = 60;
 
-MorphState& morph() { return mod().battle.morph; }
+MorphState& morph() { return morphState(); }
 
 // The gear's factors; without "!27!" gear, or a rate of 0 or less, the
 // plain values.
@@ -63,7 +65,7 @@ void hideMorphedMonster() {
 }
 
 void fail(const std::string& text) {
-    playSound(mod().sounds.failureSound);
+    playSound(sounds().failureSound);
     battleMessageAddLine(text);
 }
 
@@ -78,8 +80,7 @@ int32_t morphAttributeOf(int32_t itemId) {
 void tryMorph(int32_t targetIndex, int32_t attributeId, int32_t userActorId) {
     Monster* monster = monsterInSlot(targetIndex);
     if (monster == nullptr || attributeId < 1) return;
-    ModuleState& m = mod();
-    std::vector<int32_t>& options = m.battle.slotLists.morphOptions[static_cast<size_t>(targetIndex)];
+    std::vector<int32_t>& options = monsterSlotLists().morphOptions[static_cast<size_t>(targetIndex)];
     const std::string name = battlerName(&monster->battler);
     if (options.empty()) return fail(name + " cannot be morphed.");
 

@@ -15,6 +15,7 @@ struct MorphState {
     // Frames until that monster is hidden: 60 when armed, 0 when idle.
     int32_t morphHoldTimer = 0;
 };
+MorphState& morphState();
 
 // One attempt on the monster in targetIndex with the "!27!" attribute
 // attributeId. userActorId is the hero whose equipment may hold "!27!" gear;

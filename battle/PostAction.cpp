@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/LastAction.h"
 #include "battle/Damage.h"
 #include "battle/FrameTrackers.h"
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -164,7 +166,7 @@ void applyItemToHero(int32_t itemId, int32_t partySlot, int32_t attributeId) {
         else if (b.hp > 0 && r.a < 0)
             knockDown(b, down);
     }
-    const int32_t boost = mod().battle.afterAction.equipmentItemBoost;
+    const int32_t boost = lastActionState().equipmentItemBoost;
     const TagRates x = attributeRates(boost);
     const int64_t maxHp = battlerMaxHp(&b);
     const int64_t maxMp = battlerMaxMp(&b);
@@ -214,7 +216,7 @@ void applyGearAfterAction(Hero* hero) {
         }
     }
     if (!freebie) return;
-    playSound(mod().sounds.freebieSound);
+    playSound(sounds().freebieSound);
     addItems(party(), a.itemId, 1);
     popupText(&hero->battler, "FREEBIE!");
 }

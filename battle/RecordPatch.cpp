@@ -2,13 +2,12 @@
 
 #include <cstddef>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 
 namespace {
 
-ActionDbPatch& patch() { return mod().battle.patch; }
+ActionDbPatch& patch() { return actionDbPatch(); }
 
 size_t index(Hand hand) { return static_cast<size_t>(hand); }
 

@@ -41,6 +41,7 @@ struct ActionDbPatch {
     bool itemSavedThisAction = false;
     bool skillSavedThisAction = false;
 };
+ActionDbPatch& actionDbPatch();
 
 // A new action is being prepared: its first save of an item or skill takes
 // the values anew.

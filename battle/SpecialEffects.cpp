@@ -4,13 +4,16 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/LastAction.h"
+#include "battle/BeforeAction.h"
 #include "battle/Damage.h"
 #include "battle/FrameTrackers.h"
-#include "core/GameNumbers.h"
-#include "core/Module.h"
+#include "battle/HeroConditions.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Config.h"
+#include "shared/GameNumbers.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ void stepStageOn(Battler& battler) {
     }
 }
 
-std::array<uint8_t, kHeroIds + 1>& pendingKnockOut() { return mod().carried.heroConditions.knockOut.pendingKnockOut; }
+std::array<uint8_t, kHeroIds + 1>& pendingKnockOut() { return heroConditionState().knockOut.pendingKnockOut; }
 
 // d := percent x the value of variable id / 100, the product first; a
 // variable id below 1 reads 0.
@@ -104,12 +107,11 @@ void recordHexTarget(const Battler& target, int32_t variableKey, int32_t value) 
 
 // The first HP the last single target (of that type, in that slot) loses
 // fills the hex damage variable, scaled.
-void recordHexDamage(int32_t damage, uint8_t targetType, int32_t slot) {
-    const ModuleState& m = mod();
+void recordHexDamage(int32_t damage, TargetType targetType, int32_t slot) {
+    const LastTargetCarried& last = lastTargetCarried();
     const Configuration& c = cfg();
     if (variableValue(c.hexDamageVariable) != 0) return;
-    if (damage > 0 && m.carried.beforeAction.lastTargetType == targetType &&
-        m.carried.beforeAction.lastTargetIndex == slot)
+    if (damage > 0 && last.lastTargetType == targetType && last.lastTargetIndex == slot)
         variableRef(c.hexDamageVariable) = saturated(int64_t{damage} * c.hexPercentDamage / 100);
 }
 
@@ -186,13 +188,13 @@ void recordMonsterHexDamage(int32_t slot) {
     const Configuration& c = cfg();
     if (slot < 0 || slot >= kMonsterSlots) return;
     if (c.hexMonsterVariable >= 1 && variableValue(c.hexMonsterVariable) < 0) return;
-    recordHexDamage(mod().battle.trackers.monsterHpDamage[slot], kTargetOneMonster, slot);
+    recordHexDamage(frameTrackers().monsterHpDamage[slot], kTargetOneMonster, slot);
 }
 
 void recordHeroHexDamage(int32_t partySlot) {
     if (partySlot < 0 || partySlot >= kPartySlots) return;
     if (variableValue(cfg().hexHeroVariable) <= 0) return;
-    recordHexDamage(mod().battle.trackers.heroFrameDamage[partySlot], kTargetOneHero, partySlot);
+    recordHexDamage(frameTrackers().heroFrameDamage[partySlot], kTargetOneHero, partySlot);
 }
 
 // ---- condemn ----------------------------------------------------------------

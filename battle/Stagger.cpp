@@ -1,18 +1,20 @@
 #include "battle/Stagger.h"
 
-#include "core/Module.h"
-#include "engine/Engine.h"
+#include "battle/BattleSetup.h"
 #include "engine/Arithmetic.h"
+#include "engine/Engine.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
 bool staggerOn() { return cfg().staggerConditionId >= 1; }
 
-int32_t& gauge(int32_t slot) { return mod().battle.stagger.staggerGauges[static_cast<size_t>(slot)]; }
+int32_t& gauge(int32_t slot) { return staggerState().staggerGauges[static_cast<size_t>(slot)]; }
 
 // The first stagger row of the slot's monster; only it is read.
 const MonsterAction* firstStaggerRow(int32_t slot) {
-    const auto& list = mod().battle.slotLists.staggerLists[static_cast<size_t>(slot)];
+    const auto& list = monsterSlotLists().staggerLists[static_cast<size_t>(slot)];
     return list.empty() ? nullptr : monsterActionRow(templateOfSlot(slot), list.front());
 }
 
@@ -39,7 +41,7 @@ void gainFromAction(int32_t slot) {
 
 bool hasStaggerEntry(int32_t slot) {
     if (slot < 0 || slot >= kMonsterSlots) return false;
-    return !mod().battle.slotLists.staggerLists[static_cast<size_t>(slot)].empty();
+    return !monsterSlotLists().staggerLists[static_cast<size_t>(slot)].empty();
 }
 
 bool isStaggered(const Monster* monster) {
@@ -57,7 +59,7 @@ void tryStagger(int32_t slot) {
     gauge(slot) = 100;
     staggerCounter(monster) = 1;
     stopSounds();
-    playSound(mod().sounds.staggerSound);
+    playSound(sounds().staggerSound);
     popupText(&b, "STAGGER");
     flashBattler(&b, 25, 31, 0, 33, 120);
 }

@@ -15,6 +15,7 @@
 struct StaggerState {
     std::array<int32_t, kMonsterSlots> staggerGauges{};
 };
+StaggerState& staggerState();
 
 // Staggers the monster in the slot when it qualifies.
 void tryStagger(int32_t slot);

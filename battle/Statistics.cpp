@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "battle/LastAction.h"
 #include "battle/FrameTrackers.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
 
 namespace {
 
-BattleTallies& tallies() { return mod().battle.tallies; }
-FrameTrackers& trackers() { return mod().battle.trackers; }
+BattleTallies& tallies() { return battleTallies(); }
+FrameTrackers& trackers() { return frameTrackers(); }
 
 // The per-battle tally entry of a hero; ids outside 1..12 have none.
 int32_t* actorEntry(std::array<int32_t, kHeroIds>& tally, int32_t heroId) {
@@ -31,7 +32,7 @@ void raiseRecord(int32_t variableId, int32_t value) {
 // The last acting hero when its action targeted one or all monsters; it gets
 // the credit for a monster's loss or fall seen while it stays the last battler.
 const Battler* creditedHero() {
-    const Battler* last = mod().battle.afterAction.lastBattler;
+    const Battler* last = lastActionState().lastBattler;
     if (last == nullptr || isMonster(last) || last->action == nullptr) return nullptr;
     return targetsMonsters(*last->action) ? last : nullptr;
 }
@@ -116,7 +117,7 @@ void tallyDamageDealt(int32_t slot) {
     if (slot < 0 || slot >= kMonsterSlots) return;
     const Battler* hero = creditedHero();
     if (hero == nullptr) return;
-    const int32_t d = mod().battle.trackers.monsterHpDamage[slot];
+    const int32_t d = frameTrackers().monsterHpDamage[slot];
     addToActor(tallies().actorDamageDealt, hero->id, d);
     addWrapping(heroBlockVariable(cfg().heroTotalDamageDealtVariableStart, hero->id), d);
     raiseRecord(heroBlockVariableId(cfg().heroHighestDamageDealtVariableStart, hero->id), d);
@@ -158,7 +159,7 @@ void recordBattleTotals() {
 void trackMenuUseStatistics() {
     const MenuScene* menu = menuScene();
     if (menu == nullptr) return;
-    MenuStatistics& s = mod().menuStatistics;
+    MenuStatistics& s = menuStatistics();
     MenuUseTracking& use = s.menuUseTracking;
     MenuItemUseState& chosen = s.menuItemUseState;
     const MenuWindow* skills = menu->skillWindow;
@@ -205,7 +206,7 @@ void trackMenuUseStatistics() {
 }
 
 void snapshotPartyHp() {
-    std::array<int32_t, 4>& snapshot = mod().menuStatistics.partyHpSnapshot;
+    std::array<int32_t, 4>& snapshot = menuStatistics().partyHpSnapshot;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         snapshot[slot] = hero != nullptr ? hero->battler.hp : -1;
@@ -214,7 +215,7 @@ void snapshotPartyHp() {
 
 void trackHealStatistics() {
     const Configuration& c = cfg();
-    std::array<int32_t, 4>& snapshot = mod().menuStatistics.partyHpSnapshot;
+    std::array<int32_t, 4>& snapshot = menuStatistics().partyHpSnapshot;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         if (hero == nullptr) continue;

@@ -26,6 +26,7 @@ struct BattleTallies {
     int32_t partyMpSpentTotal = 0;
     int32_t partyDeathsTotal = 0;
 };
+BattleTallies& battleTallies();
 
 // The main menu's record of the use being chosen; lives across menu visits.
 struct MenuUseTracking {
@@ -52,6 +53,7 @@ struct MenuStatistics {
     MenuUseTracking menuUseTracking;
     MenuItemUseState menuItemUseState;
 };
+MenuStatistics& menuStatistics();
 
 // The variable of hero heroId in a block that starts at variable start. A
 // hero id below 1 has none, nor has a variable id below 1 or past the 32-bit

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "battle/AfterAction.h"
+#include "battle/BattleSetup.h"
 #include "battle/Loot.h"
-#include "core/GameNumbers.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 #include "screens/MessageLog.h"
+#include "shared/Config.h"
+#include "shared/GameNumbers.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -98,12 +100,12 @@ StealKind kindAt(const StealAttempt& s, size_t position) {
 
 // The end of every steal: the target is remembered and the text logged.
 void finishSteal(const StealAttempt& s, const std::string& text) {
-    mod().carried.steal.lastStealTarget = s.slot;
+    stealCarried().lastStealTarget = s.slot;
     battleMessageAddLine(text);
 }
 
 void failSteal(const StealAttempt& s, const std::string& text) {
-    playSound(mod().sounds.failureSound);
+    playSound(sounds().failureSound);
     finishSteal(s, text);
 }
 
@@ -175,7 +177,7 @@ void addThiefGear(const StealAttempt& s, StealLoot& loot) {
 
 // The failed rolls' bonus and the skill's spread, then the roll.
 bool rollSteal(const StealAttempt& s, StealLoot& loot) {
-    const int32_t failures = mod().battle.steal.stealFailCount;
+    const int32_t failures = stealBattle().stealFailCount;
     if (failures > 0) loot.chance += int64_t{failures} * cfg().stealFailBonus;
     spreadChance(loot.chance, s.rates[3]);
     const int32_t roll = platformRand() % 100;
@@ -187,7 +189,7 @@ bool rollSteal(const StealAttempt& s, StealLoot& loot) {
 std::string giveLoot(const StealAttempt& s, const StealLoot& loot, const std::string& thiefName) {
     const Configuration& c = cfg();
     addWrapping(variableRef(c.heroTotalStealsVariable), 1);
-    mod().battle.steal.stealFailCount = 0;
+    stealBattle().stealFailCount = 0;
     std::string text;
     if (loot.kind == StealKind::Money) {
         text = thiefName + " stole " + std::to_string(loot.amount) + " GP.";
@@ -224,7 +226,7 @@ int32_t randomItemId() {
 void stealFromMonster(Battler* thief, int32_t attributeId) {
     if (thief == nullptr || thief->action == nullptr) return;
     const int32_t t = monsterTargetSlot(*thief->action);
-    MonsterSlotLists& lists = mod().battle.slotLists;
+    MonsterSlotLists& lists = monsterSlotLists();
     // Only monster slots 0..7 have steal lists.
     if (t < 0 || t >= static_cast<int32_t>(lists.stealLists.size())) return;
     const AttributeRecord* skillTag = attributeRecord(attributeId);
@@ -239,7 +241,7 @@ void stealFromMonster(Battler* thief, int32_t attributeId) {
     const bool stolen = rollSteal(s, loot);
     const std::string thiefName = battlerName(thief);
     if (!stolen) {
-        ++mod().battle.steal.stealFailCount;
+        ++stealBattle().stealFailCount;
         return failSteal(s, thiefName + " failed to steal!");
     }
     finishSteal(s, giveLoot(s, loot, thiefName));

@@ -13,12 +13,14 @@ struct StealBattle {
     // Failed rolls since the last success; 0 at battle start and after a success.
     int32_t stealFailCount = 0;
 };
+StealBattle& stealBattle();
 
 // Carried across battles: the message log waits until the monster of the
 // latest attempt is idle, also in the next battle.
 struct StealCarried {
     int32_t lastStealTarget = 0;
 };
+StealCarried& stealCarried();
 
 // One attempt by the thief with the skill's "!7!" attribute attributeId, on
 // the monster slot its action targets. Nothing happens unless the action

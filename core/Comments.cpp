@@ -94,14 +94,14 @@ void writeOneMonsterSlot(int32_t variable, int32_t number, const std::array<int3
 
 // ---- the commands ----------------------------------------------------------
 void getEnemyLastHp(Parameters p) {
-    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterLastHp);
+    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), frameTrackers().monsterLastHp);
 }
-void getEnemyLastHpAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterLastHp); }
+void getEnemyLastHpAll(Parameters p) { writePerMonsterSlot(numberParam(p, 0), frameTrackers().monsterLastHp); }
 void getEnemyHpDamage(Parameters p) {
-    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), mod().battle.trackers.monsterHpDamage);
+    writeOneMonsterSlot(numberParam(p, 0), numberParam(p, 1), frameTrackers().monsterHpDamage);
 }
 void getEnemyHpDamageAll(Parameters p) {
-    writePerMonsterSlot(numberParam(p, 0), mod().battle.trackers.monsterHpDamage);
+    writePerMonsterSlot(numberParam(p, 0), frameTrackers().monsterHpDamage);
 }
 
 void monsterActionMessage(Parameters p) {

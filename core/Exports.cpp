@@ -3,11 +3,11 @@
 #include "battle/AfterAction.h"
 #include "battle/BeforeAction.h"
 #include "core/Comments.h"
-#include "core/Config.h"
 #include "core/FrameLoop.h"
 #include "core/Lifecycle.h"
 #include "engine/Host.h"
 #include "screens/Gauges.h"
+#include "shared/Config.h"
 
 extern "C" {
 unsigned char linkVersion[4] = {3, 0, 0, 0};

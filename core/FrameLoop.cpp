@@ -1,15 +1,15 @@
 #include "core/FrameLoop.h"
 
-#include "battle/BattleFrame.h"
-#include "battle/FieldEffects.h"
+#include "core/BattleFrame.h"
 #include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/Statistics.h"
-#include "core/MapSteps.h"
 #include "core/Module.h"
-#include "core/ShopPrices.h"
 #include "engine/Engine.h"
+#include "field/FieldEffects.h"
+#include "field/MapSteps.h"
 #include "field/MenuSkillPower.h"
+#include "field/ShopPrices.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
@@ -70,7 +70,7 @@ struct TrackedScene {
 // Runs the scene's entering step or frame and reports whether it did; a call
 // with another scene leaves the scene the flag records.
 bool track(const TrackedScene& tracked, int32_t scene) {
-    bool& inScene = mod().scenes.*tracked.flag;
+    bool& inScene = sceneFlags().*tracked.flag;
     if (scene == tracked.number) {
         const bool entering = !inScene;
         inScene = true;
@@ -86,7 +86,7 @@ bool track(const TrackedScene& tracked, int32_t scene) {
 
 // A scene ended by another scene's call: its flag clears and its leaving
 // step does not run.
-void endWithoutWork(const TrackedScene& tracked) { mod().scenes.*tracked.flag = false; }
+void endWithoutWork(const TrackedScene& tracked) { sceneFlags().*tracked.flag = false; }
 
 const TrackedScene kBattle{kBattleScene, &SceneFlags::inBattle, runBattleFrame, enterBattle, leaveBattle};
 const TrackedScene kMenu{kMenuScene, &SceneFlags::inMenu, runMenuFrame, enterMenu, leaveMenu};

@@ -12,13 +12,5 @@ inline constexpr int32_t kMenuScene = 1;
 inline constexpr int32_t kBattleScene = 2;
 inline constexpr int32_t kShopScene = 3;
 
-// Which scenes have been entered and not yet left; all clear at load. The
-// shop has no flag: its work runs on every call with its scene.
-struct SceneFlags {
-    bool inBattle = false;
-    bool inMenu = false;
-    bool inMap = false;
-};
-
 // One frame in the given scene.
 void runFrame(int32_t scene);

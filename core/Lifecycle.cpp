@@ -1,10 +1,10 @@
 #include "core/Lifecycle.h"
 
-#include "core/MapSteps.h"
 #include "core/Module.h"
-#include "core/ShopPrices.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "field/MapSteps.h"
+#include "field/ShopPrices.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
@@ -14,41 +14,33 @@
 #include "screens/VictoryPanels.h"
 
 namespace {
-ModuleState* gModule = nullptr;
 
 void makeScratchImages() {
-    PersistentImages& im = mod().session.images;
+    PersistentImages& im = persistentImages();
     im.scratchImage = makeMaskedImage(0, 0, 255);
     im.poseScratchImage = makeMaskedImage(0, 0, 255);
 }
 
-void loadHudSheet() { loadImage(mod().session.images.scratchImage, "Picture/MonsterHudOther.png", false, true); }
+void loadHudSheet() { loadImage(persistentImages().scratchImage, "Picture/MonsterHudOther.png", false, true); }
 
 void releaseScratchImages() {
-    PersistentImages& im = mod().session.images;
+    PersistentImages& im = persistentImages();
     destroyImage(im.scratchImage);
     destroyImage(im.poseScratchImage);
 }
 }  // namespace
 
-ModuleState& mod() { return *gModule; }
-bool moduleLoaded() { return gModule != nullptr; }
+bool moduleLoaded() { return moduleStateMade(); }
 
 void moduleLoad() {
-    if (gModule != nullptr) return;
+    if (moduleStateMade()) return;
     openEngine();
-    gModule = new ModuleState();
+    makeModuleState();
 }
 
 void moduleUnload() {
-    delete gModule;
-    gModule = nullptr;
+    destroyModuleState();
     closeEngine();
-}
-
-std::string heroBackgroundOf(int32_t heroId) {
-    if (heroId < 1 || heroId > kHeroIds) return {};
-    return mod().pictures.heroBackground[heroId - 1];
 }
 
 void initFinished() {

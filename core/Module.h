@@ -1,10 +1,12 @@
 // All of the module's state: made by the load step, destroyed by the unload
 // step, and grouped by how long it lives. Each feature declares its part of
-// each group in its own header; the lists that make, reset and release the
-// groups call one step per feature.
+// each group in its own header, with the accessor through which it reaches
+// that part (defined in core/Module.cpp); the lists that make, reset and
+// release the groups call one step per feature. Only the entry points, the
+// tests and the scenario runner see the whole.
 #pragma once
 
-#include "battle/AfterAction.h"
+#include "battle/LastAction.h"
 #include "battle/BattleHold.h"
 #include "battle/BattleOnlyItems.h"
 #include "battle/BattleSetup.h"
@@ -22,20 +24,20 @@
 #include "battle/Statistics.h"
 #include "battle/Steal.h"
 #include "core/Comments.h"
-#include "core/Config.h"
-#include "core/FrameLoop.h"
-#include "core/Lifecycle.h"
-#include "core/MapSteps.h"
-#include "core/ShopPrices.h"
+#include "field/MapSteps.h"
+#include "field/ShopPrices.h"
+#include "screens/EquipSnapshot.h"
 #include "screens/Gauges.h"
 #include "screens/HeroInfo.h"
 #include "screens/HuntStrip.h"
 #include "screens/ItemCompare.h"
-#include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
+#include "shared/Scenes.h"
 
 // From onInitFinished to onExit (core/Lifecycle.cpp makes and releases it).
 struct SessionState {
@@ -52,7 +54,8 @@ struct SessionState {
     ItemScreenImages itemScreens;
 };
 
-// One battle: made anew at every battle start (battle/BattleSetup.cpp).
+// One battle: made anew, whole, at every battle start (renewBattleState,
+// called by battle/BattleSetup.cpp).
 struct BattleState {
     ActionDbPatch patch;
     LastActionState afterAction;
@@ -107,4 +110,7 @@ struct ModuleState {
 };
 
 ModuleState& mod();
-inline const Configuration& cfg() { return mod().config; }
+// The load and unload steps' halves (core/Lifecycle.cpp).
+void makeModuleState();
+void destroyModuleState();
+bool moduleStateMade();

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
@@ -11,7 +10,7 @@
 namespace {
 
 void setSkillPower(SkillRecord& skill, int32_t power) {
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
+    MenuItemUseState& s = menuStatistics().menuItemUseState;
     if (!s.powerSaved) {
         s.savedPower = skill.power;
         s.savedSkillId = skill.id;
@@ -25,7 +24,7 @@ void setSkillPower(SkillRecord& skill, int32_t power) {
 void updateMenuSkillPower() {
     const MenuScene* menu = menuScene();
     if (menu == nullptr) return;
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
+    MenuItemUseState& s = menuStatistics().menuItemUseState;
     const MenuWindow* skills = menu->skillWindow;
     const MenuWindow* targets = menu->targetWindow;
     if (!windowActive(targets) && windowHasEntries(skills)) s.skillId = menu->selectedSkillId;
@@ -62,7 +61,7 @@ void updateMenuSkillPower() {
 }
 
 void restoreMenuSkillPower() {
-    MenuItemUseState& s = mod().menuStatistics.menuItemUseState;
+    MenuItemUseState& s = menuStatistics().menuItemUseState;
     if (!s.powerSaved) return;
     if (SkillRecord* skill = skillRecord(s.savedSkillId)) skill->power = s.savedPower;
     s.powerSaved = false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void storePose(Hero& hero, int32_t pose, Image* strip) {
 
 // A fresh, cleared 144x48 strip.
 Image* freshStrip() {
-    Image* strip = mod().session.images.poseScratchImage;
+    Image* strip = persistentImages().poseScratchImage;
     initImage(strip, kStripWidth, kCell);
     clearImage(strip);
     return strip;
@@ -61,7 +61,7 @@ bool knownPose(int32_t pose) { return pose >= 0 && pose < kBattlePoses; }
 void loadBattlePose(int32_t actorId, int32_t setId, int32_t pose) {
     Hero* hero = actor(actorId);
     const BattlePose* record = poseRecord(setId, pose);
-    Image* sheet = mod().session.images.scratchImage;
+    Image* sheet = persistentImages().scratchImage;
     if (hero == nullptr || record == nullptr || !knownPose(pose) || sheet == nullptr) return;
     clearImage(sheet);
     loadImage(sheet, sheetPath(*record), true, true);
@@ -73,7 +73,7 @@ void loadBattlePose(int32_t actorId, int32_t setId, int32_t pose) {
 
 void buildFloatPoses(int32_t actorId) {
     Hero* hero = actor(actorId);
-    Image* sheet = mod().session.images.scratchImage;
+    Image* sheet = persistentImages().scratchImage;
     if (hero == nullptr || sheet == nullptr) return;
     for (int32_t pose = 0; pose < kBattlePoses; ++pose) {
         const BattlePose* record = poseRecord(actorId, pose);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 
 void snapshotPartyEquipment() {
-    EquipSnapshot& snapshot = mod().equipSnapshot;
+    EquipSnapshot& snapshot = equipSnapshot();
     snapshot = EquipSnapshot{};
     const Party* members = party();
     const int32_t count = members != nullptr ? std::min(members->memberCount, kPartySlots) : 0;
@@ -21,6 +20,6 @@ void snapshotPartyEquipment() {
 
 int32_t savedEquipment(int32_t slotType, int32_t partySlot) {
     if (slotType < 0 || slotType >= kEquipmentSlots || partySlot < 0 || partySlot >= kPartySlots) return 0;
-    const int32_t itemId = mod().equipSnapshot.items[slotType][partySlot];
+    const int32_t itemId = equipSnapshot().items[slotType][partySlot];
     return itemId > 0 ? itemId : 0;
 }

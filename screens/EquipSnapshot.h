@@ -14,6 +14,7 @@
 struct EquipSnapshot {
     std::array<std::array<int32_t, kPartySlots>, kEquipmentSlots> items{};
 };
+EquipSnapshot& equipSnapshot();
 
 // Records the five equipment ids of every party member.
 void snapshotPartyEquipment();

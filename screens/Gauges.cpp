@@ -4,18 +4,20 @@
 #include <string>
 
 #include "battle/Stagger.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/ExpCurve.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
+#include "shared/Scenes.h"
 
 namespace {
 
 // Gives a piece the HUD sheet's palette and copies one of the sheet's cells
 // to its top-left corner; index 0 of the sheet is transparent.
 void takeSheetCell(Image* image, int32_t cellX, int32_t cellY, int32_t width, int32_t height) {
-    const Image* sheet = mod().session.images.scratchImage;
+    const Image* sheet = persistentImages().scratchImage;
     if (image != nullptr && sheet != nullptr) setImagePalette(image, sheet->palette);
     blitImage(image, 0, 0, sheet, cellX, cellY, width, height, 0);
 }
@@ -23,8 +25,8 @@ void takeSheetCell(Image* image, int32_t cellX, int32_t cellY, int32_t width, in
 }  // namespace
 
 void makeGaugeImages() {
-    GaugeImages& g = mod().session.gauges;
-    const std::string& black = mod().pictures.battleMessageBoxPicture;
+    GaugeImages& g = gaugeImages();
+    const std::string& black = pictures().battleMessageBoxPicture;
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         g.statusHpFillImages[slot] = makeMaskedImage(22, 2, 255);
         g.statusHpBackImages[slot] = makeMaskedImage(22, 2, 255);
@@ -42,7 +44,7 @@ void makeGaugeImages() {
         takeSheetCell(g.hudMpFrameImages[slot], 3, 8, 22, 2);
         takeSheetCell(g.hudExpFrameImages[slot], 3, 12, 22, 2);
     }
-    const Image* sheet = mod().session.images.scratchImage;
+    const Image* sheet = persistentImages().scratchImage;
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
         g.staggerFillImages[slot] = makeMaskedImage(22, 2, 0);
         g.staggerFrameImages[slot] = makeMaskedImage(24, 4, 0);
@@ -52,7 +54,7 @@ void makeGaugeImages() {
 }
 
 void releaseGaugeImages() {
-    GaugeImages& g = mod().session.gauges;
+    GaugeImages& g = gaugeImages();
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         destroyImage(g.statusHpFillImages[slot]);
         destroyImage(g.statusHpBackImages[slot]);
@@ -75,7 +77,7 @@ void releaseGaugeImages() {
 
 void hideStaggerGauge(int32_t monsterSlot) {
     if (monsterSlot < 0 || monsterSlot >= kMonsterSlots) return;
-    GaugeImages& g = mod().session.gauges;
+    GaugeImages& g = gaugeImages();
     if (Image* fill = g.staggerFillImages[monsterSlot]) fill->alpha = 0;
     if (Image* frame = g.staggerFrameImages[monsterSlot]) frame->alpha = 0;
 }
@@ -112,7 +114,7 @@ bool refreshDue() {
 
 // The sheet, loaded anew into the cleared scratch image.
 const Image* loadSheet() {
-    Image* scratch = mod().session.images.scratchImage;
+    Image* scratch = persistentImages().scratchImage;
     clearImage(scratch);
     loadImage(scratch, kSheet, false, true);
     return scratch;
@@ -142,7 +144,7 @@ void drawWhole(const Image* image, int32_t x, int32_t y, int32_t width, int32_t 
 void drawHudBar(int32_t slot, int32_t bar, int32_t x, int32_t y, int32_t width, int32_t height) {
     const Hero* hero = partyMember(slot);
     if (hero == nullptr) return;
-    GaugeImages& im = mod().session.gauges;
+    GaugeImages& im = gaugeImages();
     const std::array<Image*, 3> fills{im.hudHpFillImages[slot], im.hudMpFillImages[slot], im.hudExpFillImages[slot]};
     const std::array<Image*, 3> frames{im.hudHpFrameImages[slot], im.hudMpFrameImages[slot],
                                        im.hudExpFrameImages[slot]};
@@ -208,7 +210,7 @@ void drawHudExpBar(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t he
 
 void drawMenuHudBars() {
     const MenuScene* menu = menuScene();
-    if (menu == nullptr || mod().scenes.inBattle) return;
+    if (menu == nullptr || sceneFlags().inBattle) return;
     switch (menu->subScreen) {
         case kMenuTopScreen: drawPartyRows(150, 150); break;
         case kMenuNarrowPartyScreen:
@@ -234,8 +236,8 @@ void drawBattleStatusGauges(int32_t x, bool visible) {
     const int32_t spacing = wide ? 16 : 15;
     const int32_t gx = saturatedAdd(x, 84);
     const Image* sheet = loadSheet();
-    GaugeImages& im = mod().session.gauges;
-    GaugeBattle& state = mod().battle.gauges;
+    GaugeImages& im = gaugeImages();
+    GaugeBattle& state = gaugeBattle();
     const bool rebuild = refreshDue() || state.statusGaugesBuilt == 0;
     const int32_t members = party()->memberCount < kPartySlots ? party()->memberCount : kPartySlots;
     for (int32_t i = 0; i < members; ++i) {
@@ -262,9 +264,9 @@ void drawBattleStatusGauges(int32_t x, bool visible) {
 
 void drawStaggerGauges() {
     const BattleScene* scene = battleScene();
-    if (!mod().scenes.inBattle || scene == nullptr || scene->phase != kPhaseRunning) return;
+    if (!sceneFlags().inBattle || scene == nullptr || scene->phase != kPhaseRunning) return;
     const Image* sheet = loadSheet();
-    GaugeImages& im = mod().session.gauges;
+    GaugeImages& im = gaugeImages();
     const Configuration& c = cfg();
     for (int32_t s = 0; s < kMonsterSlots; ++s) {
         Monster* monster = monsterInSlot(s);
@@ -279,7 +281,7 @@ void drawStaggerGauges() {
         for (Image* image : {fill, frame})
             if (image != nullptr && image->alpha < 255) ++image->alpha;
         drawToScreen(screenCanvas(), gx, gy, frame, 0, 0, -1, -1);
-        const int32_t width = gaugeFillWidth(mod().battle.stagger.staggerGauges[static_cast<size_t>(s)]);
+        const int32_t width = gaugeFillWidth(staggerState().staggerGauges[static_cast<size_t>(s)]);
         if (width > 0) drawToScreen(screenCanvas(), gx + 1, gy + 1, fill, 0, 0, width, -1);
     }
 }

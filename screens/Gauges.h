@@ -26,12 +26,14 @@ struct GaugeImages {
     std::array<Image*, kMonsterSlots> staggerFillImages{};
     std::array<Image*, kMonsterSlots> staggerFrameImages{};
 };
+GaugeImages& gaugeImages();
 
 // Per battle.
 struct GaugeBattle {
     // The status gauges were built in this battle.
     uint8_t statusGaugesBuilt = 0;
 };
+GaugeBattle& gaugeBattle();
 
 // onInitFinished, once the HUD sheet is in the scratch image.
 void makeGaugeImages();

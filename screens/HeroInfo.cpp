@@ -4,12 +4,12 @@
 #include <string>
 
 #include "battle/Statistics.h"
-#include "core/Lifecycle.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/ExpCurve.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr int32_t kCompactHeight = 84;
 const char* const kBlackPicture = "Picture/Black.png";
 const char* const kConditionIconPicture = "Picture/heroInfoConditionIcon.png";
 
-HeroInfoImages& images() { return mod().session.heroInfo; }
+HeroInfoImages& images() { return heroInfoImages(); }
 
 int32_t below(int32_t top, int32_t offset) { return saturated(int64_t{top} + offset); }
 
@@ -60,7 +60,7 @@ void toneFace(Image* face, const Battler& battler) {
 // The condition icon of a column, copied whole (as far as the layer
 // reaches) from its picture, loaded into the scratch image.
 void drawConditionIcon(int32_t x) {
-    Image* scratch = mod().session.images.scratchImage;
+    Image* scratch = persistentImages().scratchImage;
     Image* icons = images().heroInfoIconImage;
     if (scratch == nullptr || !imageUsable(icons)) return;
     clearImage(scratch);
@@ -196,7 +196,7 @@ void releaseHeroInfoImages() {
 }  // namespace
 
 void buildHeroInfo() {
-    const HeroInfoState& state = mod().heroInfo;
+    const HeroInfoState& state = heroInfoState();
     const Configuration& c = cfg();
     releaseHeroInfoImages();
     HeroInfoImages& im = images();
@@ -213,7 +213,7 @@ void buildHeroInfo() {
 }
 
 void drawHeroInfo() {
-    const HeroInfoState& state = mod().heroInfo;
+    const HeroInfoState& state = heroInfoState();
     const HeroInfoImages& im = images();
     const int32_t top = state.heroInfoTop;
     // The full layout's bar stays at the screen's bottom whatever the top.
@@ -229,11 +229,11 @@ void drawHeroInfo() {
 }
 
 void drawShownHeroInfo() {
-    if (mod().heroInfo.heroInfoShown) drawHeroInfo();
+    if (heroInfoState().heroInfoShown) drawHeroInfo();
 }
 
 void updateHeroInfoKey() {
-    HeroInfoState& state = mod().heroInfo;
+    HeroInfoState& state = heroInfoState();
     if (!isKeyPressed(kHeroInfoKey)) {
         state.heroInfoShown = false;
         return;
@@ -251,14 +251,14 @@ void updateHeroInfoKey() {
 }
 
 void showHeroInfo(int32_t fullMode, int32_t top) {
-    HeroInfoState& state = mod().heroInfo;
+    HeroInfoState& state = heroInfoState();
     state.heroInfoFullMode = fullMode != 0;
     state.heroInfoTop = top;
     buildHeroInfo();
     state.heroInfoShown = true;
 }
 
-void hideHeroInfo() { mod().heroInfo.heroInfoShown = false; }
+void hideHeroInfo() { heroInfoState().heroInfoShown = false; }
 
 void releaseHeroInfoColumnImages() {
     HeroInfoImages& im = images();

@@ -17,6 +17,7 @@ struct HeroInfoState {
     bool heroInfoFullMode = false;  // full layout (columns 228 high) or compact (84 high)
     int32_t heroInfoTop = 0;        // y of the overlay on the screen
 };
+HeroInfoState& heroInfoState();
 
 // The images of the last build; each build destroys the previous set,
 // onExit destroys the last one.
@@ -27,6 +28,7 @@ struct HeroInfoImages {
     Image* heroInfoIconImage = nullptr;                     // 320x240: condition icons
     Image* heroInfoBottomBarImage = nullptr;                // 320x12, "Picture/Black.png"
 };
+HeroInfoImages& heroInfoImages();
 
 // Renders the overlay for the current party, layout and top into a new set
 // of images.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool stripShown() {
 
 void buildHuntInfo() {
     const Configuration& c = cfg();
-    HuntStripImages& strip = mod().session.huntStrip;
+    HuntStripImages& strip = huntStripImages();
     releaseHuntStripImages();
 
     // The engine's alpha is a byte: the variable is held to 0..255.
@@ -45,13 +45,13 @@ void buildHuntInfo() {
 void updateHuntStrip() {
     if (!stripShown()) return;
     buildHuntInfo();
-    const HuntStripImages& strip = mod().session.huntStrip;
+    const HuntStripImages& strip = huntStripImages();
     if (strip.huntBackgroundImage != nullptr) drawToScreen(screenCanvas(), 0, kStripY, strip.huntBackgroundImage, 0, 0, -1, -1);
     if (strip.huntTextImage != nullptr) drawToScreen(screenCanvas(), 2, kStripY, strip.huntTextImage, 0, 0, -1, -1);
 }
 
 void releaseHuntStripImages() {
-    HuntStripImages& strip = mod().session.huntStrip;
+    HuntStripImages& strip = huntStripImages();
     destroyImage(strip.huntBackgroundImage);
     destroyImage(strip.huntTextImage);
 }

@@ -10,6 +10,7 @@ struct HuntStripImages {
     Image* huntBackgroundImage = nullptr;
     Image* huntTextImage = nullptr;
 };
+HuntStripImages& huntStripImages();
 
 // Makes both images anew from the current variables.
 void buildHuntInfo();

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/EquipSnapshot.h"
 #include "screens/ItemInfo.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::array<int32_t, 4> kNumberKeys{7, 8, 9, 10};
 constexpr std::array<int32_t, 7> kDismissKeys{0, 3, 1, 2, 4, 5, 7};
 
 ItemComparisonState& state() { return itemComparison(); }
-ItemScreenImages& layers() { return mod().session.itemScreens; }
+ItemScreenImages& layers() { return itemScreenImages(); }
 
 void drawWhole(const Image* image, int32_t x, int32_t y) { drawToScreen(screenCanvas(), x, y, image, 0, 0, -1, -1); }
 
@@ -54,8 +54,6 @@ void drawItemInfoLayers(bool window, bool leftPortrait, bool rightPortrait, bool
 }
 
 }  // namespace
-
-ItemComparisonState& itemComparison() { return mod().itemComparison; }
 
 bool itemWindowActive(const MenuWindow* window) { return window != nullptr && window->listActive != 0; }
 

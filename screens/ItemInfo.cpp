@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 #include "screens/EquipSnapshot.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ constexpr int32_t kShieldSlot = 1;
 constexpr std::array<std::pair<int32_t, const char*>, 3> kDamageKinds{
     {{11, " Slash"}, {12, " Pierce"}, {13, " Blunt"}}};
 
-Image* pageLayer() { return mod().session.itemScreens.itemInfoImage; }
-Image* compareLayer() { return mod().session.itemScreens.itemCompareImage; }
+Image* pageLayer() { return itemScreenImages().itemInfoImage; }
+Image* compareLayer() { return itemScreenImages().itemCompareImage; }
 
 // Whether the set marks the id; an id below 1 is never looked up and counts
 // as not carried. The set is read without growing it.
@@ -199,7 +199,7 @@ StatBonuses bonusesOf(const ItemRecord& item) {
 }  // namespace
 
 void makeItemScreenImages() {
-    ItemScreenImages& im = mod().session.itemScreens;
+    ItemScreenImages& im = itemScreenImages();
     auto systemPaletteImage = [] {
         Image* image = makeMaskedImage(320, 240, 255);
         useSystemPalette(image);
@@ -213,7 +213,7 @@ void makeItemScreenImages() {
 }
 
 void releaseItemScreenImages() {
-    ItemScreenImages& im = mod().session.itemScreens;
+    ItemScreenImages& im = itemScreenImages();
     destroyImage(im.itemInfoImage);
     destroyImage(im.itemHintImage);
     destroyImage(im.itemCompareImage);

@@ -21,6 +21,7 @@ struct ItemScreenImages {
     Image* leftPortraitImage = nullptr;
     Image* rightPortraitImage = nullptr;
 };
+ItemScreenImages& itemScreenImages();
 void makeItemScreenImages();
 void releaseItemScreenImages();
 

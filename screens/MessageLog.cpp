@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "core/Module.h"
+#include "battle/Steal.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -16,19 +18,19 @@ bool logHidden(const MessageLogImages& layers) {
 // The window waits while the monster of the latest steal attempt is still
 // acting; a slot that holds no monster of this battle does not hold it back.
 bool stealTargetBusy() {
-    const Monster* monster = monsterInSlot(mod().carried.steal.lastStealTarget);
+    const Monster* monster = monsterInSlot(stealCarried().lastStealTarget);
     return monster != nullptr && monster->battler.busy != 0;
 }
 
 }  // namespace
 
 void createBattleMessageImages() {
-    MessageLogImages& log = mod().session.messageLog;
+    MessageLogImages& log = messageLogImages();
     releaseMessageLogImages();
     log.boxImage = makeMaskedImage(320, 240);
     if (log.boxImage != nullptr) {
         log.boxImage->alpha = cfg().battleMessageAlpha;
-        loadImage(log.boxImage, mod().pictures.battleMessageBoxPicture, false, false);
+        loadImage(log.boxImage, pictures().battleMessageBoxPicture, false, false);
     }
     // The text layer keeps the alpha that a new image starts with.
     log.textImage = makeMaskedImage(320, 240);
@@ -36,8 +38,8 @@ void createBattleMessageImages() {
 }
 
 void battleMessageAddLine(const std::string& text) {
-    const MessageLogImages& layers = mod().session.messageLog;
-    BattleMessageLog& log = mod().carried.messageLog;
+    const MessageLogImages& layers = messageLogImages();
+    BattleMessageLog& log = battleMessageLog();
     // Before the first battle, and once the victory step has released the
     // layers' pixels, there is nothing to write into.
     if (!imageUsable(layers.boxImage) || !imageUsable(layers.textImage)) return;
@@ -58,14 +60,14 @@ void battleMessageAddLine(const std::string& text) {
     log.shown = 1;
     layers.boxImage->alpha = cfg().battleMessageAlpha;
     layers.textImage->alpha = 255;
-    mod().battle.messageLog.displayStarted = 0;
+    messageLogBattle().displayStarted = 0;
     log.framesSinceLine = cfg().battleMessageDelay;
 }
 
 void updateBattleMessageWindow() {
-    const MessageLogImages& layers = mod().session.messageLog;
-    BattleMessageLog& log = mod().carried.messageLog;
-    uint8_t& displayStarted = mod().battle.messageLog.displayStarted;
+    const MessageLogImages& layers = messageLogImages();
+    BattleMessageLog& log = battleMessageLog();
+    uint8_t& displayStarted = messageLogBattle().displayStarted;
     const Configuration& c = cfg();
 
     if (!displayStarted) {
@@ -103,13 +105,13 @@ void updateBattleMessageWindow() {
 }
 
 void releaseMessageLogImages() {
-    MessageLogImages& log = mod().session.messageLog;
+    MessageLogImages& log = messageLogImages();
     destroyImage(log.boxImage);
     destroyImage(log.textImage);
 }
 
 void releaseMessageLogPixels() {
-    const MessageLogImages& log = mod().session.messageLog;
+    const MessageLogImages& log = messageLogImages();
     freeImagePixels(log.boxImage);
     freeImagePixels(log.textImage);
 }

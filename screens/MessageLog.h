@@ -14,11 +14,13 @@ struct MessageLogImages {
     Image* boxImage = nullptr;   // 320x240, "Picture/Black.png"
     Image* textImage = nullptr;  // 320x240, system palette
 };
+MessageLogImages& messageLogImages();
 
 // Per battle.
 struct MessageLogBattle {
     uint8_t displayStarted = 0;  // the window runs for the current line
 };
+MessageLogBattle& messageLogBattle();
 
 // Carried across battles: the page goes on in the next battle, which adds
 // its lines below the last battle's and shows a page still shown.
@@ -33,6 +35,7 @@ struct BattleMessageLog {
     std::vector<std::string> pageLines;
     int32_t linesWritten = 0;
 };
+BattleMessageLog& battleMessageLog();
 
 // Makes both layers anew, destroying the pair of the previous battle.
 void createBattleMessageImages();

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "battle/BattleHold.h"
-#include "core/GameNumbers.h"
-#include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "engine/RankRates.h"
+#include "shared/Config.h"
+#include "shared/GameNumbers.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -218,13 +219,13 @@ void closeScanPanel(ScanPanelState& scan) {
 // ---- scan -----------------------------------------------------------------------
 
 void createScanImages() {
-    ScanImages& scan = mod().session.scan;
-    remakePageImages(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage, 0, 0, mod().pictures.scanBoxPicture);
+    ScanImages& scan = scanImages();
+    remakePageImages(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage, 0, 0, pictures().scanBoxPicture);
 }
 
 void startScanPanel(int32_t targetIndex) {
-    ScanPanelState& panel = mod().battle.scan;
-    const ScanImages& scan = mod().session.scan;
+    ScanPanelState& panel = scanPanelState();
+    const ScanImages& scan = scanImages();
     const Monster* monster = monsterInSlot(targetIndex);
     BattleScene* scene = battleScene();
     // Without a monster to show, images to show it in or a battle to hold,
@@ -239,7 +240,7 @@ void startScanPanel(int32_t targetIndex) {
 }
 
 void renderScanPanel(int32_t slot) {
-    const ScanImages& scan = mod().session.scan;
+    const ScanImages& scan = scanImages();
     const Monster* monster = monsterInSlot(slot);
     const MonsterTemplate* record = monster != nullptr ? monsterTemplate(monster->templateId) : nullptr;
     if (record == nullptr) return;
@@ -251,8 +252,8 @@ void renderScanPanel(int32_t slot) {
 }
 
 void updateScanPanel() {
-    ScanPanelState& panel = mod().battle.scan;
-    const ScanImages& scan = mod().session.scan;
+    ScanPanelState& panel = scanPanelState();
+    const ScanImages& scan = scanImages();
     const BattleScene* scene = battleScene();
     if (!panel.scanActive || scene == nullptr || scene->phase != kPhaseRunning) return;
     const Configuration& c = cfg();
@@ -260,7 +261,7 @@ void updateScanPanel() {
 
     if (panel.scanTimer > c.scanDelay && isKeyPressed(kScanCloseKey) && !panel.scanClosing) {
         panel.scanClosing = 1;
-        playSound(mod().sounds.scanCloseSound);
+        playSound(sounds().scanCloseSound);
     }
     if (panel.scanClosing) {
         fadeAlphaOut(scan.scanBoxImage, step);
@@ -283,25 +284,25 @@ void updateScanPanel() {
 }
 
 void releaseScanImagePixels() {
-    const ScanImages& scan = mod().session.scan;
+    const ScanImages& scan = scanImages();
     freePageImagePixels(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
 }
 
 void releaseScanImages() {
-    ScanImages& scan = mod().session.scan;
+    ScanImages& scan = scanImages();
     destroyPageImages(scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage);
 }
 
 // ---- bestiary ---------------------------------------------------------------------
 
 void bestiaryOpen() {
-    BestiaryImages& bestiary = mod().session.bestiary;
+    BestiaryImages& bestiary = bestiaryImages();
     remakePageImages(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage,
-                     cfg().bestiaryBoxAlpha, cfg().bestiaryMonsterAlpha, mod().pictures.bestiaryBoxPicture);
+                     cfg().bestiaryBoxAlpha, cfg().bestiaryMonsterAlpha, pictures().bestiaryBoxPicture);
 }
 
 void bestiaryDisplay(int32_t monsterId) {
-    const BestiaryImages& bestiary = mod().session.bestiary;
+    const BestiaryImages& bestiary = bestiaryImages();
     // Before the first open, or after a close released the pixels, the images
     // are made first as the open command makes them.
     if (!imageUsable(bestiary.bestiaryBoxImage) || !imageUsable(bestiary.bestiaryTextImage) ||
@@ -311,7 +312,7 @@ void bestiaryDisplay(int32_t monsterId) {
 }
 
 void renderBestiaryPage(int32_t monsterId) {
-    BestiaryImages& bestiary = mod().session.bestiary;
+    BestiaryImages& bestiary = bestiaryImages();
     const int64_t seenSwitch = static_cast<int64_t>(kBestiarySeenSwitchBase) + monsterId;
     const bool encountered = seenSwitch >= 1 && seenSwitch <= std::numeric_limits<int32_t>::max() &&
                              switchOn(static_cast<int32_t>(seenSwitch));
@@ -332,21 +333,21 @@ void renderBestiaryPage(int32_t monsterId) {
 }
 
 void releaseBestiaryImages() {
-    BestiaryImages& bestiary = mod().session.bestiary;
+    BestiaryImages& bestiary = bestiaryImages();
     destroyPageImages(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void bestiaryClose() {
-    BestiaryImages& bestiary = mod().session.bestiary;
+    BestiaryImages& bestiary = bestiaryImages();
     bestiary.bestiaryShown = 0;
     freePageImagePixels(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void drawBestiaryPage() {
-    const BestiaryImages& bestiary = mod().session.bestiary;
+    const BestiaryImages& bestiary = bestiaryImages();
     drawPanelLayers(bestiary.bestiaryBoxImage, bestiary.bestiaryMonsterImage, bestiary.bestiaryTextImage);
 }
 
 void drawShownBestiaryPage() {
-    if (mod().session.bestiary.bestiaryShown) drawBestiaryPage();
+    if (bestiaryImages().bestiaryShown) drawBestiaryPage();
 }

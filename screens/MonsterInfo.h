@@ -16,6 +16,7 @@ struct ScanImages {
     Image* scanMonsterImage = nullptr;  // the monster picture; use-mask set
     Image* scanTextImage = nullptr;     // 640x480 text layer
 };
+ScanImages& scanImages();
 
 // Per battle.
 struct ScanPanelState {
@@ -23,6 +24,7 @@ struct ScanPanelState {
     uint8_t scanClosing = 0;  // the close key was accepted: fading out
     int32_t scanTimer = 0;    // frames counted while fully faded in
 };
+ScanPanelState& scanPanelState();
 
 // Made by the bestiary commands, destroyed by onExit.
 struct BestiaryImages {
@@ -31,6 +33,7 @@ struct BestiaryImages {
     Image* bestiaryTextImage = nullptr;     // 640x480 text layer
     uint8_t bestiaryShown = 0;              // the map frames draw the page
 };
+BestiaryImages& bestiaryImages();
 
 // ---- scan ---------------------------------------------------------------------
 // Makes the three scan images anew for a new battle.

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/EquipSnapshot.h"
 #include "screens/ItemCompare.h"

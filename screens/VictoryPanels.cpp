@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/Lifecycle.h"
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
 #include "screens/ExpCurve.h"
+#include "shared/Config.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct StatRow {
 constexpr StatRow kStatRows[7] = {{"LvL", 12, 4}, {"mHP", 24, 9}, {"mAP", 36, 7}, {"STR", 48, 14},
                                   {"DEF", 60, 1}, {"MAG", 72, 12}, {"SPD", 84, 11}};
 
-VictoryPanelImages& panels() { return mod().session.victory; }
+VictoryPanelImages& panels() { return victoryPanelImages(); }
 
 // The panel images of a slot that were made and still have pixels.
 bool panelUsable(int32_t slot) {
@@ -65,12 +65,12 @@ void drawPanelRows(Image* text, int32_t slot, const Hero& hero, const HeroStatSn
 void buildPanel(int32_t slot, const Hero& hero, int32_t memberCount, int32_t startY) {
     const Configuration& c = cfg();
     VictoryPanelImages& p = panels();
-    VictoryBattle& v = mod().battle.victory;
+    VictoryBattle& v = victoryBattle();
     // A hero without an entry in the colour table gets the black background.
     std::string background = c.victoryInfoBackgroundColor ? heroBackgroundOf(hero.battler.id) : std::string();
     if (background.empty()) background = "Picture/Black.png";
     p.victoryBackgroundImages[slot] = makePictureImage(80, 240, c.victoryInfoAlpha, background);
-    p.victoryFlashImages[slot] = makePictureImage(80, 240, 0, mod().pictures.whitePicture);
+    p.victoryFlashImages[slot] = makePictureImage(80, 240, 0, pictures().whitePicture);
     p.victoryFaceImages[slot] = makeMaskedImage(0, 0);
     loadImage(p.victoryFaceImages[slot], "FaceSet/" + actorFaceFile(&hero) + ".png", true, true);
     p.victoryTextImages[slot] = makeMaskedImage(320, 240);
@@ -83,7 +83,7 @@ void buildPanel(int32_t slot, const Hero& hero, int32_t memberCount, int32_t sta
 // Detect, slide, flash and draw one member's panel.
 void stepPanel(int32_t slot, const Hero& hero) {
     const Configuration& c = cfg();
-    VictoryBattle& v = mod().battle.victory;
+    VictoryBattle& v = victoryBattle();
     VictoryPanelImages& p = panels();
     if (hero.level != v.victoryStatSnapshot[slot].level) v.victoryLevelUpSeen = 1;
     if (hero.exp != v.victoryStatSnapshot[slot].exp) v.victoryRedrawPending = 1;
@@ -114,7 +114,7 @@ void stepPanel(int32_t slot, const Hero& hero) {
 // The redraw of a pending EXP change: the level-up sound when a level was
 // seen, then the gains, the panels and a new snapshot.
 void redrawPending() {
-    VictoryBattle& v = mod().battle.victory;
+    VictoryBattle& v = victoryBattle();
     if (v.victoryLevelUpSeen) {
         const SoundEffect levelUp{cfg().levelUpSound, 100, 100, 50};
         playSound(levelUp);
@@ -133,7 +133,7 @@ void victorySnapshotStats() {
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         if (hero == nullptr) continue;
-        HeroStatSnapshot& s = mod().battle.victory.victoryStatSnapshot[slot];
+        HeroStatSnapshot& s = victoryBattle().victoryStatSnapshot[slot];
         s.level = hero->level;
         if (baseStats) {
             const ClassRecord* c = heroClass(hero);
@@ -151,7 +151,7 @@ void victorySnapshotStats() {
 }
 
 void victoryStatDeltas() {
-    VictoryBattle& v = mod().battle.victory;
+    VictoryBattle& v = victoryBattle();
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         if (hero == nullptr) continue;
@@ -178,7 +178,7 @@ void buildVictoryInfoPanels() {
 }
 
 void redrawVictoryInfoPanels() {
-    const VictoryBattle& v = mod().battle.victory;
+    const VictoryBattle& v = victoryBattle();
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         if (hero == nullptr || !panelUsable(slot)) continue;
@@ -201,7 +201,7 @@ void redrawVictoryInfoPanels() {
 
 void updateVictoryPanels() {
     if (!cfg().victoryInfo) return;
-    if (mod().battle.victory.victoryRedrawPending) redrawPending();
+    if (victoryBattle().victoryRedrawPending) redrawPending();
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         const Hero* hero = partyMember(slot);
         // A member without a panel (joined after the build, or its pixels

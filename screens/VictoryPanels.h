@@ -25,6 +25,7 @@ struct VictoryPanelImages {
     std::array<Image*, kPartySlots> victoryFaceImages{};        // the face-set picture; its (0,0) cell is drawn
     std::array<Image*, kPartySlots> victoryTextImages{};        // 320x240, system palette
 };
+VictoryPanelImages& victoryPanelImages();
 
 // Per battle.
 struct VictoryBattle {
@@ -38,6 +39,7 @@ struct VictoryBattle {
     std::array<int32_t, kPartySlots> victoryPanelX{};
     std::array<int32_t, kPartySlots> victoryPanelY{};
 };
+VictoryBattle& victoryBattle();
 
 // Takes each party member's level, six stats and EXP into the snapshot; an
 // empty slot keeps what it held.

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 
 #include "battle/AfterAction.h"
+#include "battle/LastAction.h"
 #include "battle/BeforeAction.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/FieldEffects.h"
+#include "field/FieldEffects.h"
 #include "tests/unit/Fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Exports.h"
+#include "core/FrameLoop.h"
 #include "core/Lifecycle.h"
 #include "core/Module.h"
 #include "engine/Engine.h"

@@ -8,10 +8,10 @@
 #include "Fixture.h"
 #include "battle/BattleSetup.h"
 #include "battle/FrameTrackers.h"
-#include "core/GameNumbers.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
 #include "core/FrameLoop.h"
+#include "shared/GameNumbers.h"
 
 namespace {
 

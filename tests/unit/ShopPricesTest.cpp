@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Exports.h"
-#include "core/ShopPrices.h"
+#include "field/ShopPrices.h"
 #include "tests/unit/Fixture.h"
 
 namespace {

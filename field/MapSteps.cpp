@@ -1,12 +1,12 @@
-#include "core/MapSteps.h"
+#include "field/MapSteps.h"
 
-#include "core/Module.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
 
-void takeStepCount() { mod().session.steps.lastStepCount = party()->stepCount; }
+void takeStepCount() { mapStepState().lastStepCount = party()->stepCount; }
 
 bool advanceStepCount() {
-    int32_t& last = mod().session.steps.lastStepCount;
+    int32_t& last = mapStepState().lastStepCount;
     const int32_t steps = party()->stepCount;
     if (steps <= last) {
         last = steps;

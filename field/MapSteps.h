@@ -8,6 +8,7 @@
 struct MapStepState {
     int32_t lastStepCount = 0;
 };
+MapStepState& mapStepState();
 
 // onInitFinished: the current step count becomes the base.
 void takeStepCount();

@@ -1,11 +1,11 @@
-#include "battle/FieldEffects.h"
+#include "field/FieldEffects.h"
 
 #include <algorithm>
 
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
+#include "shared/Resources.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void regenerateParty() {
                 gained = true;
             }
         }
-        if (gained) playSound(mod().sounds.regenSound);
+        if (gained) playSound(sounds().regenSound);
     }
 }
 

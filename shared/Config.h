@@ -1,5 +1,6 @@
 // Configuration values read once at startup from the module's section of
-// "DynRPG.ini" and only read afterwards, as cfg().keyName.
+// "DynRPG.ini" and only read afterwards, as cfg().keyName. They live from
+// load to unload with the module's state (core/Module.h).
 #pragma once
 
 #include <cstddef>
@@ -278,3 +279,7 @@ std::map<std::string, std::string> loadConfiguration(const std::string& section)
 
 // Reads the section named by the module's name and sets every value.
 void loadConfigurationValues(const std::string& section);
+
+// The configuration: written by the startup step, read everywhere else.
+Configuration& configuration();
+inline const Configuration& cfg() { return configuration(); }

@@ -1,11 +1,11 @@
-#include "core/ShopPrices.h"
+#include "field/ShopPrices.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "core/Module.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int32_t kUnchanged = 1000;
 
 // Items that both the database and the recorded prices hold.
 int32_t pricedItemCount() {
-    const auto saved = static_cast<int64_t>(mod().session.prices.savedItemPrices.size()) - 1;
+    const auto saved = static_cast<int64_t>(savedItemPrices().savedItemPrices.size()) - 1;
     return static_cast<int32_t>(std::clamp<int64_t>(saved, 0, itemCount()));
 }
 
@@ -26,13 +26,13 @@ int32_t scaledPrice(int32_t recorded, int32_t factor) {
 }
 
 void scalePrices(int32_t factorVariable, bool refreshBuyList) {
-    SavedItemPrices& state = mod().session.prices;
+    SavedItemPrices& state = savedItemPrices();
     if (state.shopPricesScaled) return;
     // A factor variable of exactly 1000 leaves the prices alone and is asked
     // again next frame; without a variable the factor is 0.
     const int32_t factor = factorVariable >= 1 ? variableValue(factorVariable) : 0;
     if (factorVariable >= 1 && factor == kUnchanged) return;
-    const std::vector<int32_t>& saved = mod().session.prices.savedItemPrices;
+    const std::vector<int32_t>& saved = savedItemPrices().savedItemPrices;
     const int32_t count = pricedItemCount();
     for (int32_t id = 1; id <= count; ++id) {
         ItemRecord* item = itemRecord(id);
@@ -43,9 +43,9 @@ void scalePrices(int32_t factorVariable, bool refreshBuyList) {
 }
 
 void writeBackPrices() {
-    SavedItemPrices& state = mod().session.prices;
+    SavedItemPrices& state = savedItemPrices();
     if (!state.shopPricesScaled) return;
-    const std::vector<int32_t>& saved = mod().session.prices.savedItemPrices;
+    const std::vector<int32_t>& saved = savedItemPrices().savedItemPrices;
     const int32_t count = pricedItemCount();
     for (int32_t id = 1; id <= count; ++id) {
         if (ItemRecord* item = itemRecord(id)) item->price = saved[id];
@@ -56,7 +56,7 @@ void writeBackPrices() {
 }  // namespace
 
 void saveItemPrices() {
-    SavedItemPrices& p = mod().session.prices;
+    SavedItemPrices& p = savedItemPrices();
     const int32_t count = itemCount();
     p.savedItemPrices.assign(static_cast<size_t>(count) + 1, 0);
     for (int32_t id = 1; id <= count; ++id) {
@@ -66,7 +66,7 @@ void saveItemPrices() {
 }
 
 void releaseSavedItemPrices() {
-    SavedItemPrices& p = mod().session.prices;
+    SavedItemPrices& p = savedItemPrices();
     if (!p.itemPricesSaved) return;
     p.savedItemPrices.clear();
     p.savedItemPrices.shrink_to_fit();

@@ -1,25 +1,25 @@
-#include "battle/BattleFrame.h"
+#include "core/BattleFrame.h"
 
-#include "battle/AfterAction.h"
+#include "battle/LastAction.h"
 #include "battle/BattleOnlyItems.h"
 #include "battle/BattleSetup.h"
-#include "battle/RecordPatch.h"
 #include "battle/Counters.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"
-#include "battle/Morph.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
+#include "battle/Morph.h"
+#include "battle/RecordPatch.h"
 #include "battle/Statistics.h"
-#include "core/Module.h"
 #include "engine/Engine.h"
-#include "screens/HeroInfo.h"
 #include "screens/EquipSnapshot.h"
+#include "screens/HeroInfo.h"
 #include "screens/ItemInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
 #include "screens/VictoryPanels.h"
+#include "shared/Config.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void releaseBattleImagePixels() {
 // A won battle: once per battle the end of the battle and the panels, then
 // every frame the panels' update.
 void runVictoryStep() {
-    VictoryBattle& victory = mod().battle.victory;
+    VictoryBattle& victory = victoryBattle();
     if (!victory.victoryProcessed) {
         hideHeroInfo();
         recordBattleTotals();

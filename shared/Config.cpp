@@ -1,8 +1,7 @@
-#include "core/Config.h"
+#include "shared/Config.h"
 
 #include <limits>
 
-#include "core/Module.h"
 #include "engine/Host.h"
 
 namespace {
@@ -62,7 +61,7 @@ std::map<std::string, std::string> loadConfiguration(const std::string& section)
 void loadConfigurationValues(const std::string& section) {
     const std::map<std::string, std::string> values = loadConfiguration(section);
     static const std::string kAbsent;
-    Configuration& config = mod().config;
+    Configuration& config = configuration();
     for (const ConfigKey& key : kConfigurationKeys) {
         const auto found = values.find(std::string(key.name));
         const std::string& text = found != values.end() ? found->second : kAbsent;

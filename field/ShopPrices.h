@@ -15,6 +15,7 @@ struct SavedItemPrices {
     // buy screen keeps them until the top menu of the next visit.
     bool shopPricesScaled = false;
 };
+SavedItemPrices& savedItemPrices();
 
 void saveItemPrices();
 void releaseSavedItemPrices();
