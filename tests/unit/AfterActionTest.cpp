@@ -155,11 +155,15 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
     struct Case {
         uint8_t targetType;
         int32_t targetIndex;
-        int32_t slot;
+        int32_t slot;    // the steal's slot
+        bool scanned;    // the scan takes the index whatever the target type
     };
-    const Case cases[] = {{3, 1, 1}, {4, 0, 0}, {3, 2, 2}, {3, 3, -1}, {3, -1, -1},
-                          {4, 8, -1}, {1, 1, -1}, {2, 0, -1}, {0, 0, -1}};
-    // The walk's scan opens the panel only on that slot.
+    const Case cases[] = {{3, 1, 1, true},    {4, 0, 0, true},   {3, 2, 2, true},
+                          {3, 3, -1, false},  {3, -1, -1, false}, {4, 8, -1, false},
+                          {1, 1, -1, true},   {2, 0, -1, true},  {0, 0, -1, true},
+                          {1, 3, -1, false}};
+    // The walk's scan opens the panel on the slot the index names when it
+    // holds a monster.
     standin::setText(attributeRecord(kScanAttribute)->name, "Scan !4!");
     hold(skillRecord(kSkill)->attributeSet, kScanAttribute);
     runFrame(kBattleScene);  // enters: the scan images
@@ -173,7 +177,7 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
         mod().battle.scan.scanActive = 0;
         setAction(hero(1), 1, kSkill, 0, c.targetType, c.targetIndex);
         onBattlerActionDone(hero(1), true);
-        EXPECT_EQ(mod().battle.scan.scanActive, c.slot >= 0 ? 1 : 0);
+        EXPECT_EQ(mod().battle.scan.scanActive, c.scanned ? 1 : 0);
     }
 }
 

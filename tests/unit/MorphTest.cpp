@@ -260,11 +260,26 @@ TEST_F(Morph, ASkillTriesOncePerMorphAttributeThroughTheHook) {
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Monster 3 is not weak enough to morph.",
                                                     "Monster 3 resisted morphing."}));
-    // Aimed at a hero, the skill morphs nothing.
+    // Aimed at a hero, the target index still names the monster slot: party
+    // slot 0 tries monster slot 0, party slot 1 names no monster.
     setBattleAction(hero(1), 1, 0, kSkill, 0, 1, 0);
     standin::resetRand();
+    standin::scriptRand({0, 0, 50});
     onBattlerActionDone(hero(1), true);
-    EXPECT_EQ(logLines().size(), 2u);
+    ASSERT_EQ(logLines().size(), 4u);
+    EXPECT_EQ(logLines().back(), "Monster 3 resisted morphing.");
+    setBattleAction(hero(1), 1, 0, kSkill, 0, 1, 1);
+    standin::resetRand();
+    onBattlerActionDone(hero(1), true);
+    EXPECT_EQ(logLines().size(), 4u);
+    // A monster without options in the slot: the failure, once per attribute.
+    mod().battle.slotLists.morphOptions[0].clear();
+    setBattleAction(hero(1), 1, 0, kSkill, 0, 2, 0);
+    w().trace.clear();
+    onBattlerActionDone(hero(1), true);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines().back(), "Monster 3 cannot be morphed.");
+    EXPECT_EQ(traced("sound "), (std::vector<std::string>{kFailureSound, kFailureSound}));
 }
 
 TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
