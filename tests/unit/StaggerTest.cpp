@@ -109,6 +109,18 @@ TEST_F(Stagger, StaggeringIsRefusedToTheDeadAndTheHidden) {
     EXPECT_EQ(staggerCounter(1), 0);
 }
 
+TEST_F(Stagger, ACounterBelowZeroIsNeitherHeldNorFreeForTheDamageGain) {
+    setRows({{400, 10, 30}});
+    staggerCounter(0) = -1;
+    w().trace.clear();
+    addStaggerFromDamage(0, 400);
+    EXPECT_EQ(gauge(0), 0);
+    gauge(0) = 100;
+    tryStagger(0);
+    EXPECT_EQ(staggerCounter(0), -1);
+    EXPECT_TRUE(soundsAndEffects().empty());
+}
+
 TEST_F(Stagger, PerActionStepsInTheirOrder) {
     const std::vector<StepCase> cases = {
         {"an attack on slot 0 adds the rating", 30, 50, 0, 0, 3, 0, 0, 60, 0, 0},
@@ -123,6 +135,9 @@ TEST_F(Stagger, PerActionStepsInTheirOrder) {
         {"staggered below 0: the stagger ends at 0", 30, -2, 0, 1, 0, 0, 0, 0, 0, 0},
         {"a divisor above 100 drains 0", 101, 100, 0, 1, 0, 0, 0, 100, 0, 1},
         {"a divisor of 0 drains nothing", 0, 100, 0, 1, 0, 0, 0, 100, 0, 1},
+        {"a counter of -1 gains nothing from an attack", 30, 50, 0, -1, 3, 0, 0, 50, 0, -1},
+        {"a counter of -1 gains nothing from all monsters", 30, 50, 7, -1, 4, 0, 0, 50, 17, -1},
+        {"a counter of -1 at 0 is not ended", 30, 0, 0, -1, 0, 0, 0, 0, 0, -1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
