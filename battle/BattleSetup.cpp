@@ -12,7 +12,9 @@
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/Morph.h"
 #include "battle/SpecialEffects.h"
+#include "battle/Stagger.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
@@ -109,11 +111,13 @@ void resetHeroBattleTrackers() {
 
 void resetMonsterBattleTrackers() {
     ModuleState& m = mod();
+    resetMorphState();
     markMonstersSeen();
     resetMonsterDownFlags();
     const int32_t monsters = monsterPartyCount();
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
         m.battle.trackers.monsterHpDamage[slot] = 0;
+        resetStaggerGauge(slot);
         hideStaggerGauge(slot);
         Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
         if (monster == nullptr) {

@@ -44,6 +44,10 @@ void gainFromAction(int32_t slot) {
 
 }  // namespace
 
+void resetStaggerGauge(int32_t slot) {
+    if (slot >= 0 && slot < kMonsterSlots) gauge(slot) = 0;
+}
+
 bool hasStaggerEntry(int32_t slot) {
     if (slot < 0 || slot >= kMonsterSlots) return false;
     return !mod().battle.slotLists.staggerLists[static_cast<size_t>(slot)].empty();

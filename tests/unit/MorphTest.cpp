@@ -294,6 +294,20 @@ TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
     EXPECT_EQ(w().battleScene->hold, 1);
 }
 
+TEST_F(Morph, TheMonsterResetEndsARunningRemovalAndReleasesItsHold) {
+    setOptions({{kItemOption, 5, 1, 100}});
+    attempt({0, 0, 0});
+    for (int run = 0; run < 10; ++run) updateMorphRemoval();
+    ASSERT_EQ(w().battleScene->hold, 1);
+    resetMonsterBattleTrackers();
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 0);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, -1);
+    EXPECT_EQ(w().battleScene->hold, 0);
+    for (int run = 0; run < 60; ++run) updateMorphRemoval();
+    EXPECT_EQ(monster(0)->visible, 1);
+    EXPECT_EQ(w().battleScene->hold, 0);
+}
+
 TEST_F(Morph, TheBattleFramesOnHitStepTriesTheWeaponOnceForTheFirstDamagedMonster) {
     constexpr int32_t kMorphCondition = 20, kSword = 40;
     standin::setText(conditionRecord(kMorphCondition)->name, "Morphing edge !27!");

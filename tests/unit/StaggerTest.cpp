@@ -197,6 +197,17 @@ TEST_F(Stagger, TheHookRunsTheStepAfterEveryHeroActionEvenAFailedOne) {
     EXPECT_EQ(gauge(0), 0);
 }
 
+TEST_F(Stagger, TheMonsterResetZeroesTheGauges) {
+    setRows({{80, 10, 30}});
+    gauge(0) = 50;
+    gauge(1) = -4;
+    resetMonsterBattleTrackers();
+    EXPECT_EQ(gauge(0), 0);
+    EXPECT_EQ(gauge(1), 0);
+    addStaggerFromDamage(0, 100);
+    EXPECT_EQ(gauge(0), 20);
+}
+
 TEST_F(Stagger, NoGainWithoutAMaximumAndNothingWithoutTheCondition) {
     setRows({{80, 10, 30}});
     monsterTemplate(kMonsterTemplate)->maxHp = 0;
