@@ -9,7 +9,7 @@ jobs=$(nproc)
 cmake --preset linux-i386 >/dev/null
 cmake --build --preset linux-i386 -j"$jobs"
 cmake --preset windows-i686 >/dev/null
-cmake --build --preset windows-i686 -j"$jobs"
+cmake --build --preset windows-i686 -j"$jobs" --target Veskar
 bash .ci/check-exports build/windows-i686/Veskar.dll
 i686-w64-mingw32-objdump -p build/windows-i686/Veskar.dll | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p'
 

@@ -47,15 +47,14 @@ void applyPercentHpMp(const BattleAction& action, int32_t attributeId) {
 // The steps of one held attribute of the used skill, in this order.
 void runSkillAttributeSteps(Battler* battler, const BattleAction& action, int32_t attributeId) {
     if (attributeNameHasTag(attributeId, kTagPercentChange)) applyPercentHpMp(action, attributeId);
-    // One scan at a time, and only of a monster of this battle that the skill
-    // aims at: the target index of a skill on heroes names a party slot.
-    if (attributeNameHasTag(attributeId, kTagScan) && !scanPanelState().scanActive) {
-        const int32_t slot = monsterTargetSlot(action);
-        if (slot >= 0) startScanPanel(slot);
-    }
+    // Scan and morph take the target index as a monster slot whatever the
+    // target type, and decide themselves whether it holds a monster. One scan
+    // at a time.
+    if (attributeNameHasTag(attributeId, kTagScan) && !scanPanelState().scanActive)
+        startScanPanel(action.targetIndex);
     // A monster user has no equipment to search for morph gear.
     if (attributeNameHasTag(attributeId, kTagMorph))
-        tryMorph(monsterTargetSlot(action), attributeId, isMonster(battler) ? 0 : battler->id);
+        tryMorph(action.targetIndex, attributeId, isMonster(battler) ? 0 : battler->id);
     if (attributeNameHasTag(attributeId, kTagSteal)) stealFromMonster(battler, attributeId);
 }
 

@@ -16,7 +16,7 @@ void applySkillAftereffects(Battler* battler);
 // The item step: the "!2!" attributes of a special item.
 void applyBattleItemEffect(Battler* battler);
 
-// The monster slot that a skill's scan, morph and steal act on: the action's
-// target index when it targets one or all monsters and that slot holds a
-// monster of this battle; -1 otherwise (those steps then do nothing).
+// The monster slot that a skill's steal acts on: the action's target index
+// when it targets one or all monsters and that slot holds a monster of this
+// battle; -1 otherwise (the steal then does nothing).
 int32_t monsterTargetSlot(const BattleAction& action);

@@ -11,8 +11,10 @@
 #include "battle/HeroConditions.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
+#include "battle/Morph.h"
 #include "battle/RecordPatch.h"
 #include "battle/SpecialEffects.h"
+#include "battle/Stagger.h"
 #include "engine/Engine.h"
 #include "screens/Gauges.h"
 #include "shared/Config.h"
@@ -108,10 +110,12 @@ void resetHeroBattleTrackers() {
 }
 
 void resetMonsterBattleTrackers() {
+    resetMorphState();
     markMonstersSeen();
     resetMonsterFrameTrackers();
     const int32_t monsters = monsterPartyCount();
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot) {
+        resetStaggerGauge(slot);
         hideStaggerGauge(slot);
         Monster* monster = slot < monsters ? monsterInSlot(slot) : nullptr;
         if (monster == nullptr) {

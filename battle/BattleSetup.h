@@ -29,6 +29,6 @@ void resetBattleState();
 void renewBattleState();
 // The party half: the per-slot trackers of the party members.
 void resetHeroBattleTrackers();
-// The monster half: the seen switches, the per-slot trackers and the
-// monster slot lists.
+// The monster half: the morph state, the seen switches, the per-slot
+// trackers and stagger gauges, and the monster slot lists.
 void resetMonsterBattleTrackers();

@@ -62,10 +62,9 @@ bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
     return trigger == c.counterResistSwitch && skill.resistCounterFlag != 0;
 }
 
-// A row's trigger key below 1 matches nothing, so a missing configuration
-// key (which reads 0) never turns rows into counters.
+// Trigger keys are compared with the row's trigger by value, 0 included: a
+// key indexes nothing, and only rows filed as counters are compared.
 bool actionTriggers(int32_t trigger, const BattleAction& a) {
-    if (trigger < 1) return false;
     const Configuration& c = cfg();
     if (a.kind == kActionBasic && a.basicId == kBasicAttack) return trigger == c.counterPhysicalSwitch;
     if (a.kind == kActionItem) return trigger == c.counterItemSwitch;

@@ -92,9 +92,11 @@ void resolveCurse() {
         }
     }
     if (keeper < 0) return;
+    // Every other counter becomes 0, a negative one too; an array too short
+    // to hold the counter is not grown for it.
     for (int32_t slot = 0; slot < kPartySlots; ++slot) {
         Hero* hero = partyMember(slot);
-        if (slot != keeper && holdsCondition(hero ? &hero->battler : nullptr, curse))
+        if (slot != keeper && hero != nullptr && arrayPeek(hero->battler.conditions, curse) != 0)
             conditionCounter(&hero->battler, curse) = 0;
     }
 }

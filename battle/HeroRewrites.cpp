@@ -141,11 +141,12 @@ void applyScaledMultiplier(Hand hand, const Hero& hero, int32_t weaponId) {
     scaleAttributeRates(style, scratch, p);
     arrayEntry<uint8_t>(weapon->attributeSet, style) = 0;
     arrayEntry<uint8_t>(weapon->attributeSet, scratch) = 1;
+    markWeaponChanged(hand);
 }
 
 // "!23!" for one hand: the weapon's animations advance by 1 or 2 with the
 // hero's HP percent.
-void applyAnimationByHp(const Hero& hero, int32_t weaponId) {
+void applyAnimationByHp(Hand hand, const Hero& hero, int32_t weaponId) {
     ItemRecord* weapon = itemRecord(weaponId);
     const int32_t c = findItemConditionTag(weaponId, kTagAnimationByHp);
     if (weapon == nullptr || c <= 0) return;
@@ -159,6 +160,7 @@ void applyAnimationByHp(const Hero& hero, int32_t weaponId) {
     if (auto* entry = recordOf<WeaponHeroEntry>(weapon->weaponHeroEntries, hero.battler.id))
         entry->animation = saturatedAdd(entry->animation, n);
     weapon->animation = saturatedAdd(weapon->animation, n);
+    markWeaponChanged(hand);
 }
 
 }  // namespace
@@ -284,8 +286,8 @@ void rewriteHeroAttack(Hero* hero) {
     if (w > 0) applyScaledMultiplier(Hand::Main, *hero, w);
     // The same weapon in both hands counts once.
     if (second && w2 != w) applyScaledMultiplier(Hand::Second, *hero, w2);
-    if (w > 0) applyAnimationByHp(*hero, w);
-    if (second && w2 != w) applyAnimationByHp(*hero, w2);
+    if (w > 0) applyAnimationByHp(Hand::Main, *hero, w);
+    if (second && w2 != w) applyAnimationByHp(Hand::Second, *hero, w2);
 }
 
 int32_t physicalDamage(int32_t heroId, int32_t conditionId, int32_t monsterSlot) {

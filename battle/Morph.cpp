@@ -129,6 +129,12 @@ void morphOnHit(const Hero* hero) {
         tryMorph(target, attribute, user);
 }
 
+void resetMorphState() {
+    // A removal cut short releases the battle it held.
+    if (battleHeldBy(BattleHoldOwner::MorphRemoval)) endBattleHold(BattleHoldOwner::MorphRemoval);
+    morph() = MorphState{};
+}
+
 void updateMorphRemoval() {
     MorphState& state = morph();
     if (state.morphHoldTimer <= 0) return;

@@ -28,3 +28,5 @@ void morphOnHit(const Hero* hero);
 // Once per battle frame: holds the battle and hides the morphed monster on
 // the 60th run.
 void updateMorphRemoval();
+// Idle again: no removal runs, and the battle is no longer held by one.
+void resetMorphState();

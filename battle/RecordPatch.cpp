@@ -93,8 +93,9 @@ void saveWeaponFields(Hand hand, int32_t itemId, int32_t heroId) {
     p.weaponStyleAttributes[h] = findItemAttributeTag(itemId, kTagWeaponMultiplier);
     p.savedWeaponItemIds[h] = itemId;
     p.savedWeaponHeroIds[h] = heroId;
-    weaponPending(hand) = true;
 }
+
+void markWeaponChanged(Hand hand) { weaponPending(hand) = true; }
 
 void restoreWeaponFields(Hand hand) {
     bool& pending = weaponPending(hand);

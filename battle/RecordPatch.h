@@ -1,9 +1,11 @@
 // Database records edited for the length of one action. An edit first saves
-// the record it is about to change and marks it pending; the write-back of
-// each kind puts exactly the saved values back into the record they came
-// from and clears the mark, and does nothing when nothing is pending. A
-// pending change of another record (or of the same record by an earlier
-// action) is written back before a new save, so no record stays edited.
+// the record it is about to change and marks it pending (a weapon is saved
+// for every attack and marked only by a step that changes it); the
+// write-back of each kind puts exactly the saved values back into the record
+// they came from and clears the mark, and does nothing when nothing is
+// pending. A pending change of another record (or of the same record by an
+// earlier action) is written back before a new save, so no record stays
+// edited.
 #pragma once
 
 #include <array>
@@ -51,6 +53,9 @@ void beginPatchAction();
 void saveItemRecovery(int32_t itemId);
 void saveSkillFields(int32_t skillId);
 void saveWeaponFields(Hand hand, int32_t itemId, int32_t heroId);
+// A step changed the saved weapon of this hand: it is written back once the
+// attacking hero is idle.
+void markWeaponChanged(Hand hand);
 
 // Write-backs, one per kind.
 void restoreItemRecovery();

@@ -32,12 +32,23 @@ Monster* staggerable(int32_t slot) {
     return monster != nullptr && hasStaggerEntry(slot) ? monster : nullptr;
 }
 
+// Free of stagger: the counter is exactly 0. A negative counter (from an
+// event or data) is neither held nor free, so it gains nothing and is never
+// staggered.
+bool staggerFree(const Monster* monster) {
+    return arrayPeek(monster->battler.conditions, cfg().staggerConditionId) == 0;
+}
+
 void gainFromAction(int32_t slot) {
     gauge(slot) = saturatedAdd(gauge(slot), actionGain(firstStaggerRow(slot)));
     tryStagger(slot);
 }
 
 }  // namespace
+
+void resetStaggerGauge(int32_t slot) {
+    if (slot >= 0 && slot < kMonsterSlots) gauge(slot) = 0;
+}
 
 bool hasStaggerEntry(int32_t slot) {
     if (slot < 0 || slot >= kMonsterSlots) return false;
@@ -55,7 +66,7 @@ void tryStagger(int32_t slot) {
     if (monster == nullptr) return;
     Battler& b = monster->battler;
     if (conditionCounter(&b, kDeathConditionId) != 0 || b.visible == 0) return;
-    if (gauge(slot) <= 99 || isStaggered(monster)) return;
+    if (gauge(slot) <= 99 || !staggerFree(monster)) return;
     gauge(slot) = 100;
     staggerCounter(monster) = 1;
     stopSounds();
@@ -67,7 +78,7 @@ void tryStagger(int32_t slot) {
 void addStaggerFromDamage(int32_t slot, int32_t hpLost) {
     if (!staggerOn()) return;
     Monster* monster = staggerable(slot);
-    if (monster == nullptr || isStaggered(monster)) return;
+    if (monster == nullptr || !staggerFree(monster)) return;
     const int32_t maxHp = battlerMaxHp(&monster->battler);
     // A maximum of 0 or below gives no gain.
     if (maxHp > 0) {
@@ -92,12 +103,12 @@ void staggerAfterHeroAction(Battler* hero) {
                 // A divisor of 0 drains nothing.
                 gauge(j) = saturated(int64_t{gauge(j)} - 100 / divisor);
             }
-        } else if (a.targetType == kTargetAllMonsters) {
+        } else if (a.targetType == kTargetAllMonsters && staggerFree(monster)) {
             gainFromAction(j);
         }
     }
     if (a.targetType != kTargetOneMonster || a.basicId == kBasicDefend) return;
     const int32_t t = a.targetIndex;
     Monster* target = staggerable(t);
-    if (target != nullptr && !isStaggered(target)) gainFromAction(t);
+    if (target != nullptr && staggerFree(target)) gainFromAction(t);
 }

@@ -24,6 +24,9 @@ void addStaggerFromDamage(int32_t slot, int32_t hpLost);
 // After every hero action, also one that failed: drains, ends and gains.
 void staggerAfterHeroAction(Battler* hero);
 
+// The slot's gauge back to 0.
+void resetStaggerGauge(int32_t slot);
+
 // Whether the slot's monster has a stagger row (its gauge is shown).
 bool hasStaggerEntry(int32_t slot);
 // Whether the monster holds staggerConditionId (never when the feature is off).

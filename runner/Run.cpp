@@ -455,9 +455,8 @@ struct Folders {
 Folders makeFolders(const RunOptions& options) {
     Folders folders;
     if (options.outDirectory.empty()) {
-        std::string pattern = (fs::temp_directory_path() / "veskar-run-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw ScenarioError("cannot make a temporary folder");
-        folders.out = pattern;
+        folders.out = standin::makeTemporaryFolder("veskar-run-");
+        if (folders.out.empty()) throw ScenarioError("cannot make a temporary folder");
         folders.temporary = true;
     } else {
         folders.out = options.outDirectory;

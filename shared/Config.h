@@ -24,7 +24,11 @@ template <> struct ConfigStorage<ConfigType::List> { using type = std::vector<in
 template <ConfigType type> using ConfigStorageOf = typename ConfigStorage<type>::type;
 
 // Every key once: its name, which is also its member's name, and its type.
-// An id of 0 or below switches off the feature that would use it.
+// An id of 0 or below switches off the feature that would use it, with two
+// exceptions: a ...VariableStart key starts its block of per-hero variables
+// at its value (hero a's variable is the value + a - 1, so 0 puts hero 2's
+// in variable 1), and a counter trigger key is compared with the rows'
+// triggers as it is, 0 included.
 #define VESKAR_CONFIGURATION_KEYS(KEY)                     \
     /* resist colouring */                                 \
     KEY(resistTextColor, Flag)                             \

@@ -13,7 +13,15 @@
 #include <cstring>
 #include <map>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include "engine/Host.h"
 #include "engine/Pixels.h"
@@ -104,21 +112,48 @@ bool writePng(const std::string& path, int width, int height, int colourType, in
     return ok;
 }
 
+// A file's time of last change, size and inode number; false when there is
+// no such file.
+struct FileState {
+    int64_t seconds = 0, nanoseconds = 0, size = 0;
+    uint64_t inode = 0;
+};
+bool fileState(const std::string& path, FileState& state) {
+#ifdef _WIN32
+    // Windows's stat gives whole seconds; its own call gives 100 ns steps (and
+    // no inode number).
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    const uint64_t ticks = uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+    state.seconds = int64_t(ticks / 10000000);
+    state.nanoseconds = int64_t(ticks % 10000000) * 100;
+    state.size = int64_t(uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow);
+#else
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return false;
+    state.seconds = status.st_mtim.tv_sec;
+    state.nanoseconds = status.st_mtim.tv_nsec;
+    state.size = status.st_size;
+    state.inode = status.st_ino;
+#endif
+    return true;
+}
+
 // Each picture file is decoded once for the run and kept by path; a file
 // changed on disk (its time, size or inode) is decoded anew.
 const Picture* decodedPicture(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return nullptr;
+    FileState status;
+    if (!fileState(path, status)) return nullptr;
     standin::DecodedPicture& kept = world().pictures[path];
-    const bool same = kept.decoded && kept.modified == status.st_mtim.tv_sec &&
-                      kept.modifiedNanoseconds == status.st_mtim.tv_nsec && kept.size == status.st_size &&
-                      kept.inode == status.st_ino;
+    const bool same = kept.decoded && kept.modified == status.seconds &&
+                      kept.modifiedNanoseconds == status.nanoseconds && kept.size == status.size &&
+                      kept.inode == status.inode;
     if (!same) {
         kept = {};
-        kept.modified = status.st_mtim.tv_sec;
-        kept.modifiedNanoseconds = status.st_mtim.tv_nsec;
-        kept.size = status.st_size;
-        kept.inode = status.st_ino;
+        kept.modified = status.seconds;
+        kept.modifiedNanoseconds = status.nanoseconds;
+        kept.size = status.size;
+        kept.inode = status.inode;
         kept.readable = readIndexedPng(path, kept.picture);
         kept.decoded = true;
     }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/Host.h"
 
@@ -196,6 +198,26 @@ std::vector<int32_t> scripted;
 World& world() { return *gWorld; }
 const void* monsterClassPointer() { return &monsterClassTag; }
 bool running() { return gWorld != nullptr; }
+
+std::string makeTemporaryFolder(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+    if (error) return "";
+    std::random_device device;
+    // create_directory makes the folder only when no such name exists.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (int i = 0; i < 6; ++i) name += letters[device() % (sizeof letters - 1)];
+        const fs::path path = base / name;
+        if (fs::create_directory(path, error)) {
+            fs::permissions(path, fs::perms::owner_all, error);
+            return error ? "" : path.string();
+        }
+    }
+    return "";
+}
 
 void start(const std::string& gameFolder) {
     stop();

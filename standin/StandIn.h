@@ -103,6 +103,11 @@ struct World {
 World& world();
 bool running();
 
+// A new folder, the user's alone, in the system's temporary folder: the name
+// is prefix and six random letters or digits (as mkdtemp makes it); "" when
+// none can be made.
+std::string makeTemporaryFolder(const std::string& prefix);
+
 // Builds the default game in a fresh world; gameFolder holds its pictures.
 void start(const std::string& gameFolder = ".");
 void stop();

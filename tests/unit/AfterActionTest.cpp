@@ -152,12 +152,16 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
     struct Case {
         TargetType targetType;
         int32_t targetIndex;
-        int32_t slot;
+        int32_t slot;    // the steal's slot
+        bool scanned;    // the scan takes the index whatever the target type
     };
-    const Case cases[] = {{kTargetOneMonster, 1, 1},   {kTargetAllMonsters, 0, 0}, {kTargetOneMonster, 2, 2},
-                          {kTargetOneMonster, 3, -1},  {kTargetOneMonster, -1, -1}, {kTargetAllMonsters, 8, -1},
-                          {kTargetOneHero, 1, -1},     {kTargetAllHeroes, 0, -1},  {kTargetNone, 0, -1}};
-    // The walk's scan opens the panel only on that slot.
+    const Case cases[] = {{kTargetOneMonster, 1, 1, true},    {kTargetAllMonsters, 0, 0, true},
+                          {kTargetOneMonster, 2, 2, true},    {kTargetOneMonster, 3, -1, false},
+                          {kTargetOneMonster, -1, -1, false}, {kTargetAllMonsters, 8, -1, false},
+                          {kTargetOneHero, 1, -1, true},      {kTargetAllHeroes, 0, -1, true},
+                          {kTargetNone, 0, -1, true},         {kTargetOneHero, 3, -1, false}};
+    // The walk's scan opens the panel on the slot the index names when it
+    // holds a monster.
     standin::setText(attributeRecord(kScanAttribute)->name, "Scan !4!");
     hold(skillRecord(kSkill)->attributeSet, kScanAttribute);
     runFrame(kBattleScene);  // enters: the scan images
@@ -171,7 +175,7 @@ TEST_F(AfterActionHook, TheSkillWalkActsOnlyOnAMonsterOfThisBattle) {
         mod().battle.scan.scanActive = 0;
         setAction(hero(1), skillAction(kSkill).aimedAt(c.targetType, c.targetIndex));
         onBattlerActionDone(hero(1), true);
-        EXPECT_EQ(mod().battle.scan.scanActive, c.slot >= 0 ? 1 : 0);
+        EXPECT_EQ(mod().battle.scan.scanActive, c.scanned ? 1 : 0);
     }
 }
 

@@ -381,8 +381,9 @@ TEST_F(WeaponPatch, ANewAttackWritesBackTheChangeStillPendingForThatHand) {
     EXPECT_EQ(weapon()->animation, 3);
     EXPECT_EQ(entry(1)->animation, 9);
     EXPECT_TRUE(held(kStyle));
-    // The new save is the change now pending.
-    EXPECT_TRUE(patch().weaponRestorePending);
+    // The new save alone changes nothing: nothing is pending until a step
+    // changes the weapon.
+    EXPECT_FALSE(patch().weaponRestorePending);
     EXPECT_EQ(patch().savedWeaponItemIds[0], 41);
 
     // An empty hand saves nothing.

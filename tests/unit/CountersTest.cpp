@@ -162,14 +162,33 @@ TEST_F(Counters, SelectionMatchesTheTriggerKeyForTheActionKindAndTargetSide) {
         setAction(hero(1), TestAction{c.kind, c.basicId, c.skillId, c.kind == kActionItem ? 1 : 0}.aimedAt(c.targetType));
         EXPECT_EQ(selectCounterAction(0), c.selected ? 1 : -1);
     }
-    // A missing key reads 0: a row whose trigger is 0 matches nothing.
+    // A missing key reads 0 and matches a row whose trigger is 0, and only
+    // for its own kind of action.
     mod().config.counterPhysicalSwitch = 0;
     mod().config.counterSkillSwitch = 0;
     row->switchOffId = 0;
     setAction(hero(1), attackAction().onMonster(0));
-    EXPECT_EQ(selectCounterAction(0), -1);
+    EXPECT_EQ(selectCounterAction(0), 1);
     setAction(hero(1), skillAction(kPlainSkill).onMonster(0));
+    EXPECT_EQ(selectCounterAction(0), 1);
+    setAction(hero(1), itemAction(1).withBasic(kBasicAttack).onHero(0));
     EXPECT_EQ(selectCounterAction(0), -1);
+}
+
+TEST_F(Counters, AnUnsetPhysicalKeyFiresARowWhoseTriggerIsZero) {
+    mod().config.counterPhysicalSwitch = 0;
+    addCounterRow(3, kNext, 0, 60);
+    startBattle();
+    standin::resetRand();
+    standin::scriptRand({0, 59, 0});  // the roll, the rating, the random visible monster
+    w().trace.clear();
+    heroActs(1, attackAction().onMonster(0));
+    EXPECT_EQ(standin::randDraws(), 3u);
+    EXPECT_EQ(pendingSlots(), std::vector<int32_t>{0});
+    EXPECT_EQ(record(0).kind, kActionBasic);
+    EXPECT_EQ(traced("sound "), (std::vector<std::string>{"sound Sound/Grand_Dragon_02.wav 100 70 50"}));
+    ASSERT_FALSE(mod().carried.messageLog.pageLines.empty());
+    EXPECT_EQ(mod().carried.messageLog.pageLines.back(), "Monster 3 counter attack triggered by !");
 }
 
 TEST_F(Counters, SelectionTakesTheFirstMatchingRowAndOnlyItsRatingDecides) {

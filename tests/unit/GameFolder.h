@@ -14,8 +14,8 @@
 class GameFolderTest : public ModuleTest {
 protected:
     std::string gameFolder() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-game-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        folder_ = standin::makeTemporaryFolder("veskar-game-");
+        if (folder_.empty()) folder_ = ".";
         writeGameFiles();
         return folder_;
     }

@@ -282,12 +282,19 @@ TEST_F(HeroConditions, TheCurseStaysWithTheSmallestCounter) {
         {{2, 2, 0, 0}, {2, 0, 0, 0}},
         {{0, 5, 4, 9}, {0, 0, 4, 0}},
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{-1, 2, -3, 0}, {0, 2, 0, 0}},
+        {{-1, 0, -3, 0}, {-1, 0, -3, 0}},
     };
     for (const Case& c : cases) {
         for (int32_t slot = 0; slot < kPartySlots; ++slot) counter(slot + 1, kCurse) = c.counters[slot];
         resolveCurse();
         for (int32_t slot = 0; slot < kPartySlots; ++slot) EXPECT_EQ(counter(slot + 1, kCurse), c.after[slot]) << slot;
     }
+    // A conditions array too short to hold the counter is not grown.
+    standin::setArraySize<int16_t>(hero(4)->conditions, 3, 0);
+    counter(1, kCurse) = 2;
+    resolveCurse();
+    EXPECT_EQ(hero(4)->conditions.size, 3);
     // An empty slot takes no part.
     standin::setParty({1, 0, 3});
     counter(1, kCurse) = 4;

@@ -470,6 +470,64 @@ TEST_F(HeroRewrites, AnimationByHpAdvancesTheWeaponForTheAttack) {
     }
 }
 
+TEST_F(HeroRewrites, OnlyAWeaponChangedForTheAttackIsWrittenBackOnceTheHeroIsIdle) {
+    constexpr int32_t kSecond = 301;
+    constexpr int32_t kByHp = 22;
+    nameCondition(kByHp, "Wrath !23!");
+    conditionRecord(kByHp)->modeOrFactor = 3;
+    setConditionRates(kByHp, {80, 50});
+    nameCondition(kFormula, "Tide !24!");
+    setConditionRates(kFormula, {1});
+    conditionRecord(kFormula)->modeOrFactor = 100;
+    name(kMultiplier, "Edge @");
+    setMaxHp(100);
+    heroOne()->battler.hp = 40;  // "!23!" mode 3 with A 80 and B 50 gives nothing
+    struct Case {
+        const char* name;
+        int32_t mainCondition, secondCondition;  // 0: none; the second hand is a plain weapon
+        bool twoWeapons;
+        bool mainPending;
+    };
+    const Case cases[] = {
+        {"a plain weapon", 0, 0, false, false},
+        {"\"!23!\" that advances nothing", kByHp, 0, false, false},
+        {"a plain second weapon", 0, 0, true, false},
+        {"\"!23!\" on the second weapon that advances nothing", 0, kByHp, true, false},
+        {"\"!24!\" swaps its attribute", kFormula, 0, false, true},
+    };
+    onFrame(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t id : {kWeapon, kSecond}) {
+            ItemRecord* weapon = itemRecord(id);
+            weapon->type = kItemWeapon;
+            standin::setArraySize<uint8_t>(weapon->attributeSet, 3, 0);
+            standin::setArraySize<uint8_t>(weapon->conditionSet, 0, 0);
+        }
+        if (c.mainCondition == kFormula) hold(itemRecord(kWeapon)->attributeSet, kMultiplier);
+        if (c.mainCondition != 0) hold(itemRecord(kWeapon)->conditionSet, c.mainCondition);
+        if (c.secondCondition != 0) hold(itemRecord(kSecond)->conditionSet, c.secondCondition);
+        equip(0, kWeapon);
+        equip(1, c.twoWeapons ? kSecond : 0);
+        heroOne()->twoWeapons = c.twoWeapons ? 1 : 0;
+        hero(1)->busy = 1;
+        act(attackAction().onMonster(0));
+        EXPECT_EQ(mod().battle.patch.weaponRestorePending, c.mainPending);
+        EXPECT_FALSE(mod().battle.patch.offhandRestorePending);
+        hero(1)->busy = 0;
+        onFrame(2);
+        EXPECT_FALSE(mod().battle.patch.weaponRestorePending);
+        const ItemRecord* weapon = itemRecord(kWeapon);
+        if (c.mainPending) {
+            EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, kMultiplier), 1);
+            EXPECT_EQ(arrayPeek<uint8_t>(weapon->attributeSet, 118), 0);
+        } else {
+            EXPECT_EQ(weapon->attributeSet.size, 3);
+        }
+        EXPECT_EQ(itemRecord(kSecond)->attributeSet.size, 3);
+    }
+}
+
 TEST_F(HeroRewrites, TheSameWeaponInBothHandsIsScaledOnce) {
     nameCondition(kFormula, "Tide !24!");
     setConditionRates(kFormula, {1});

@@ -260,11 +260,26 @@ TEST_F(Morph, ASkillTriesOncePerMorphAttributeThroughTheHook) {
     onBattlerActionDone(hero(1), true);
     EXPECT_EQ(logLines(), (std::vector<std::string>{"Monster 3 is not weak enough to morph.",
                                                     "Monster 3 resisted morphing."}));
-    // Aimed at a hero, the skill morphs nothing.
+    // Aimed at a hero, the target index still names the monster slot: party
+    // slot 0 tries monster slot 0, party slot 1 names no monster.
     setAction(hero(1), skillAction(kSkill).withBasic(kBasicAttack).onHero(0));
     standin::resetRand();
+    standin::scriptRand({0, 0, 50});
     onBattlerActionDone(hero(1), true);
-    EXPECT_EQ(logLines().size(), 2u);
+    ASSERT_EQ(logLines().size(), 4u);
+    EXPECT_EQ(logLines().back(), "Monster 3 resisted morphing.");
+    setAction(hero(1), skillAction(kSkill).withBasic(kBasicAttack).onHero(1));
+    standin::resetRand();
+    onBattlerActionDone(hero(1), true);
+    EXPECT_EQ(logLines().size(), 4u);
+    // A monster without options in the slot: the failure, once per attribute.
+    mod().battle.slotLists.morphOptions[0].clear();
+    setAction(hero(1), skillAction(kSkill).withBasic(kBasicAttack).onParty());
+    w().trace.clear();
+    onBattlerActionDone(hero(1), true);
+    ASSERT_FALSE(logLines().empty());
+    EXPECT_EQ(logLines().back(), "Monster 3 cannot be morphed.");
+    EXPECT_EQ(traced("sound "), (std::vector<std::string>{kFailureSound, kFailureSound}));
 }
 
 TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
@@ -277,6 +292,20 @@ TEST_F(Morph, TheBattleFrameRunsTheRemovalAndTheBattleStartResetsIt) {
     runFrame(kBattleScene);
     EXPECT_EQ(mod().battle.morph.morphHoldTimer, 59);
     EXPECT_EQ(w().battleScene->hold, 1);
+}
+
+TEST_F(Morph, TheMonsterResetEndsARunningRemovalAndReleasesItsHold) {
+    setOptions({{kItemOption, 5, 1, 100}});
+    attempt({0, 0, 0});
+    for (int run = 0; run < 10; ++run) updateMorphRemoval();
+    ASSERT_EQ(w().battleScene->hold, 1);
+    resetMonsterBattleTrackers();
+    EXPECT_EQ(mod().battle.morph.morphHoldTimer, 0);
+    EXPECT_EQ(mod().battle.morph.morphedMonsterSlot, -1);
+    EXPECT_EQ(w().battleScene->hold, 0);
+    for (int run = 0; run < 60; ++run) updateMorphRemoval();
+    EXPECT_EQ(monster(0)->visible, 1);
+    EXPECT_EQ(w().battleScene->hold, 0);
 }
 
 TEST_F(Morph, TheBattleFramesOnHitStepTriesTheWeaponOnceForTheFirstDamagedMonster) {

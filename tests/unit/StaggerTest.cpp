@@ -109,6 +109,18 @@ TEST_F(Stagger, StaggeringIsRefusedToTheDeadAndTheHidden) {
     EXPECT_EQ(staggerCounter(1), 0);
 }
 
+TEST_F(Stagger, ACounterBelowZeroIsNeitherHeldNorFreeForTheDamageGain) {
+    setRows({{400, 10, 30}});
+    staggerCounter(0) = -1;
+    w().trace.clear();
+    addStaggerFromDamage(0, 400);
+    EXPECT_EQ(gauge(0), 0);
+    gauge(0) = 100;
+    tryStagger(0);
+    EXPECT_EQ(staggerCounter(0), -1);
+    EXPECT_TRUE(soundsAndEffects().empty());
+}
+
 TEST_F(Stagger, PerActionStepsInTheirOrder) {
     const std::vector<StepCase> cases = {
         {.name = "an attack on slot 0 adds the rating", .divisor = 30, .gauge0 = 50, .targetType = kTargetOneMonster,
@@ -136,6 +148,13 @@ TEST_F(Stagger, PerActionStepsInTheirOrder) {
          .targetType = kTargetNone, .gauge0After = 100, .staggered0After = 1},
         {.name = "a divisor of 0 drains nothing", .gauge0 = 100, .staggered0 = 1, .targetType = kTargetNone,
          .gauge0After = 100, .staggered0After = 1},
+        {.name = "a counter of -1 gains nothing from an attack", .divisor = 30, .gauge0 = 50, .staggered0 = -1,
+         .targetType = kTargetOneMonster, .gauge0After = 50, .staggered0After = -1},
+        {.name = "a counter of -1 gains nothing from all monsters", .divisor = 30, .gauge0 = 50, .gauge1 = 7,
+         .staggered0 = -1, .targetType = kTargetAllMonsters, .gauge0After = 50, .gauge1After = 17,
+         .staggered0After = -1},
+        {.name = "a counter of -1 at 0 is not ended", .divisor = 30, .staggered0 = -1, .targetType = kTargetNone,
+         .staggered0After = -1},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +212,17 @@ TEST_F(Stagger, TheHookRunsTheStepAfterEveryHeroActionEvenAFailedOne) {
     EXPECT_EQ(gauge(0), 20);
     resetBattleState();
     EXPECT_EQ(gauge(0), 0);
+}
+
+TEST_F(Stagger, TheMonsterResetZeroesTheGauges) {
+    setRows({{80, 10, 30}});
+    gauge(0) = 50;
+    gauge(1) = -4;
+    resetMonsterBattleTrackers();
+    EXPECT_EQ(gauge(0), 0);
+    EXPECT_EQ(gauge(1), 0);
+    addStaggerFromDamage(0, 100);
+    EXPECT_EQ(gauge(0), 20);
 }
 
 TEST_F(Stagger, NoGainWithoutAMaximumAndNothingWithoutTheCondition) {
