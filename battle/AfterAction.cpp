@@ -2,6 +2,7 @@
 
 #include "battle/Counters.h"
 #include "battle/HeroConditions.h"
+#include "battle/LastAction.h"
 #include "battle/MonsterRewrites.h"
 #include "battle/Morph.h"
 #include "battle/PostAction.h"
@@ -12,7 +13,6 @@
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 #include "screens/MonsterInfo.h"
-#include "battle/LastAction.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
-#include "battle/LastAction.h"
 #include "battle/FrameTrackers.h"
 #include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
+#include "battle/LastAction.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterRewrites.h"
 #include "battle/Morph.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/LastAction.h"
 #include "battle/BattleHold.h"
 #include "battle/BattleSetup.h"
+#include "battle/LastAction.h"
 #include "engine/Engine.h"
 #include "screens/MessageLog.h"
 #include "shared/Config.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "battle/LastAction.h"
 #include "battle/Damage.h"
 #include "battle/Drain.h"
 #include "battle/FrameTrackers.h"
+#include "battle/LastAction.h"
 #include "battle/Morph.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/LastAction.h"
 #include "battle/Damage.h"
 #include "battle/FrameTrackers.h"
+#include "battle/LastAction.h"
 #include "battle/Statistics.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdint>
 
-#include "battle/LastAction.h"
 #include "battle/BeforeAction.h"
 #include "battle/Damage.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
+#include "battle/LastAction.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"

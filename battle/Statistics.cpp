@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "battle/LastAction.h"
 #include "battle/FrameTrackers.h"
+#include "battle/LastAction.h"
 #include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "shared/Config.h"

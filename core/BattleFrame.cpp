@@ -1,12 +1,12 @@
 #include "core/BattleFrame.h"
 
-#include "battle/LastAction.h"
 #include "battle/BattleOnlyItems.h"
 #include "battle/BattleSetup.h"
 #include "battle/Counters.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"
+#include "battle/LastAction.h"
 #include "battle/MonsterConditions.h"
 #include "battle/MonsterLoop.h"
 #include "battle/Morph.h"

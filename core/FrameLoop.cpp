@@ -1,9 +1,9 @@
 #include "core/FrameLoop.h"
 
-#include "core/BattleFrame.h"
 #include "battle/GrowingWeapons.h"
 #include "battle/HeroConditions.h"
 #include "battle/Statistics.h"
+#include "core/BattleFrame.h"
 #include "core/Module.h"
 #include "engine/Engine.h"
 #include "field/FieldEffects.h"

@@ -6,7 +6,6 @@
 // tests and the scenario runner see the whole.
 #pragma once
 
-#include "battle/LastAction.h"
 #include "battle/BattleHold.h"
 #include "battle/BattleOnlyItems.h"
 #include "battle/BattleSetup.h"
@@ -14,6 +13,7 @@
 #include "battle/Counters.h"
 #include "battle/FrameTrackers.h"
 #include "battle/HeroConditions.h"
+#include "battle/LastAction.h"
 #include "battle/Launch.h"
 #include "battle/Leap.h"
 #include "battle/MonsterConditions.h"

@@ -458,8 +458,8 @@ VESKAR_FIELD(SkillRecord, resistCounterFlag, 0x64);
 VESKAR_FIELD(SkillRecord, reviveCounterFlag, 0x6c);
 VESKAR_SIZE(SkillRecord, 0x70);
 
-// ConditionRecord.restriction: what the holder of a condition may do; the
-// module tells only a holder that cannot act apart.
+// ConditionRecord.restriction: what the holder of a condition may do; of the
+// restrictions the module acts only on the one whose holder cannot act.
 enum ConditionRestriction : uint8_t { kRestrictionNone = 0, kRestrictionNoAction = 1 };
 
 struct ConditionRecord {
@@ -513,8 +513,8 @@ VESKAR_FIELD(ConditionRecord, drainTransfer, 0x88);
 VESKAR_FIELD(ConditionRecord, optionFlag, 0x8c);
 VESKAR_SIZE(ConditionRecord, 0x90);
 
-// AttributeRecord.kind: the module tells only the kind whose entries "!11!"
-// copies apart; what the engine means by it is not known.
+// AttributeRecord.kind: of the kinds the module names only the one whose
+// entries "!11!" copies; what the engine means by it is not known.
 enum AttributeKind : uint8_t { kAttributeKindCopied = 1 };
 
 struct AttributeRecord {

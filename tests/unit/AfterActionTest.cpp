@@ -4,8 +4,8 @@
 #include "Fixture.h"
 
 #include "battle/AfterAction.h"
-#include "battle/LastAction.h"
 #include "battle/BeforeAction.h"
+#include "battle/LastAction.h"
 
 namespace {
 

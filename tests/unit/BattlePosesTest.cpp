@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/GameFolder.h"
 #include "battle/HeroConditions.h"
 #include "battle/HeroLoop.h"
 #include "screens/BattlePoses.h"
+#include "tests/unit/GameFolder.h"
 
 namespace {
 

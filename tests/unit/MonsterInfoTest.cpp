@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/GameFolder.h"
 #include "battle/AfterAction.h"
 #include "battle/BattleHold.h"
 #include "core/FrameLoop.h"
 #include "screens/MonsterInfo.h"
+#include "tests/unit/GameFolder.h"
 
 namespace {
 
