@@ -203,6 +203,15 @@ std::string textOfJson(const Json& value, const std::string& what) {
     return value.get<std::string>();
 }
 
+Json codeValue(const FieldDef& field, const Json& value, const std::string& what) {
+    if (field.names == nullptr || !value.is_string()) return value;
+    int32_t code = 0;
+    if (!codeOfName(field, value.get<std::string>(), &code))
+        fail(what + ": " + showValue(value) + " is no name of " + field.name + " (names: " +
+             codeNameList(*field.names) + "; or the number)");
+    return code;
+}
+
 int64_t keyIndex(const std::string& key, const std::string& what) {
     if (!isNumber(key)) fail(what + ": \"" + key + "\" is not an index");
     return toNumber(key);
@@ -224,8 +233,11 @@ void writeCell(uint8_t* address, const FieldStep& step, const Json& value, bool 
                 if (at != nullptr) standin::setText(*reinterpret_cast<HostText**>(at), text);
                 return;
             }
-            const int64_t number = integerOf(v, f.kind, label);
-            if (at != nullptr) storeScalar(at, f.kind, number);
+            const int64_t number = integerOf(codeValue(f, v, label), f.kind, label);
+            if (at == nullptr) return;
+            storeScalar(at, f.kind, number);
+            // A record's id written in place: the lists find their records anew.
+            if (f.name == "id") standin::forgetRecordIndexes();
         };
         if (f.count == 1 || step.hasIndex) {
             one(address != nullptr ? address + (step.hasIndex ? step.index * size : 0) : nullptr, value, what);
@@ -513,7 +525,10 @@ std::function<void*(int32_t, bool)> database(HostList* standin::World::*list) {
     return [list](int32_t id, bool creating) -> void* {
         HostList* holder = world().*list;
         void* record = inList(holder, id);
-        if (record == nullptr && creating) record = standin::add<R>(holder, id);
+        if (record == nullptr && creating) {
+            standin::growDatabase(holder, id);
+            record = standin::add<R>(holder, id);
+        }
         return record;
     };
 }
@@ -550,7 +565,9 @@ const std::vector<RecordKind>& recordKinds() {
         k.push_back({"attribute", &t.attributeRecord, true, 1, database<AttributeRecord>(&W::attributeDatabase)});
         k.push_back({"monsterTemplate", &t.monsterTemplate, true, 1, [](int32_t id, bool creating) -> void* {
                          void* record = inList(world().monsterDatabase, id);
-                         return record == nullptr && creating ? standin::addMonsterTemplate(id) : record;
+                         if (record != nullptr || !creating) return record;
+                         standin::growDatabase(world().monsterDatabase, id);
+                         return standin::addMonsterTemplate(id);
                      }});
         k.push_back({"class", &t.classRecord, true, 1, database<ClassRecord>(&W::classDatabase)});
         k.push_back({"terrain", &t.terrainRecord, true, 1, database<TerrainRecord>(&W::terrainDatabase)});
@@ -558,6 +575,7 @@ const std::vector<RecordKind>& recordKinds() {
         k.push_back({"battleAnimation", &t.battleAnimationSet, true, 1, [](int32_t id, bool creating) -> void* {
                          void* record = inList(world().battleAnimationDatabase, id);
                          if (record == nullptr && creating) {
+                             standin::growDatabase(world().battleAnimationDatabase, id);
                              auto* set = standin::add<BattleAnimationSet>(world().battleAnimationDatabase, id);
                              set->poses = standin::makeList();
                              record = set;

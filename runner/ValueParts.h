@@ -44,6 +44,9 @@ P loadPointer(const uint8_t* p) {
 void resizeArray(uint8_t* p, Kind element, int64_t newSize, int32_t fill, const std::string& what);
 int64_t integerOf(const Json& value, Kind kind, const std::string& what);
 std::string textOfJson(const Json& value, const std::string& what);
+// A field's code for a name of its table ("skill"), other values unchanged;
+// fails for a text that is none of the names.
+Json codeValue(const FieldDef& field, const Json& value, const std::string& what);
 
 // Writes one element (or all, index -1 with a fixed array) of a field at
 // address; address null only checks the value.
