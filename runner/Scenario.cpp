@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "runner/Game.h"
+#include "runner/IniKeys.h"
 #include "standin/StandIn.h"
 
 namespace runner {
@@ -514,6 +515,14 @@ Scenario readScenario(const std::string& file) {
     const Json& steps = root["steps"];
     expectType(steps, steps.is_array(), "steps", "a list of steps");
     for (size_t i = 0; i < steps.size(); ++i) scenario.steps.push_back(readStep(steps[i], i));
+    // The module reads the section named by its first start.
+    std::string section = "Veskar";
+    for (const Step& step : scenario.steps)
+        if (step.kind == StepKind::Startup) {
+            if (!step.moduleName.empty()) section = step.moduleName;
+            break;
+        }
+    scenario.warnings = iniKeyWarnings(scenario.ini, scenario.directory, section);
     return scenario;
 }
 
