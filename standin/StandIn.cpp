@@ -524,7 +524,8 @@ void engineFrame(int32_t scene) {
     ++w.gameSystem->frameCounter;
     const uint16_t backdrop[4] = {0x2945, 0x18c3, 0x0011, 0x4208};
     const uint16_t fill = scene >= 0 && scene < 4 ? backdrop[scene] : 0;
-    for (uint16_t& pixel : w.canvas.pixels) pixel = fill;
+    if (!w.countOnly)
+        for (uint16_t& pixel : w.canvas.pixels) pixel = fill;
     if (scene != 2) return;
     auto countDown = [](int32_t& counter) {
         if (counter > 0) --counter;
@@ -538,7 +539,7 @@ void engineFrame(int32_t scene) {
         countDown(monster->battler.flashFrames);
         countDown(monster->deathFade);
     }
-    if (!w.drawBattlers) return;
+    if (!w.drawBattlers || w.countOnly) return;
     auto paintCentred = [](const Battler& battler, const Image* image) {
         if (image != nullptr) paintImage(battler.x - image->width / 2, battler.y - image->height / 2, image);
     };
@@ -571,7 +572,7 @@ int32_t gameStateValue(bool isSwitch, int32_t id) {
 }  // namespace
 
 void traceLine(const std::string& line) {
-    if (gWorld == nullptr) return;
+    if (gWorld == nullptr || gWorld->countOnly) return;
     traceWrites();
     gWorld->trace.push_back(line);
 }

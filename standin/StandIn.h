@@ -111,6 +111,18 @@ struct World {
         std::unordered_map<int32_t, int32_t> positions;  // otherwise: the first record of each id
     };
     std::unordered_map<const HostListData*, RecordIndex> recordIndexes;
+    // The image operations the module asked the engine for, by kind; the
+    // speed cases report them per frame.
+    struct OperationCounts {
+        int64_t pictureLoads = 0, screenDraws = 0, blockCopies = 0, texts = 0, imageCreates = 0, imageDestroys = 0,
+                clears = 0, copies = 0, palettes = 0;
+    };
+    OperationCounts operations;
+    // Counting only: the image operations are counted and do no pixel work,
+    // and no trace line is written, so that a speed case times the module's
+    // own work; the engine's own frame work paints nothing either. Sizes
+    // and pixel buffers are still set, as the module reads and writes them.
+    bool countOnly = false;
     std::vector<std::function<void()>> cleanup;
 };
 
