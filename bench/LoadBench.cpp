@@ -2,7 +2,7 @@
 // read and the game built on the stand-in, as veskar-run does before its
 // first step. "ratio" is the time for 32,000 items over the time for 16,000:
 // a load in linear time stays near 2, its "target".
-//   build/linux-i386/veskar_bench --benchmark_filter=load
+//   build/linux-i386/veskar_bench --benchmark_filter=runner/load
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,7 +70,7 @@ void loadItems(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(loadItems)->Arg(16000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(loadItems)->Name("runner/loadItems")->Arg(16000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity();
 
 void loadItemsRatio(benchmark::State& state) {
     const ItemsScenario half(16000);
@@ -88,6 +88,6 @@ void loadItemsRatio(benchmark::State& state) {
     state.counters["ratio"] = large / small;
     state.counters["target"] = 2;
 }
-BENCHMARK(loadItemsRatio)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadItemsRatio)->Name("runner/loadItems32000Over16000")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
