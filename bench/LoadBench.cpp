@@ -75,11 +75,11 @@ BENCHMARK(loadItems)->Name("runner/loadItems")->Arg(16000)->Arg(32000)->UseManua
 void loadItemsRatio(benchmark::State& state) {
     const ItemsScenario half(16000);
     const ItemsScenario full(32000);
-    // The fastest of ten loads of each, taken in turns, so that other work on
-    // the machine weighs on both alike.
+    // The fastest of twenty loads of each, taken in turns, so that other
+    // work on the machine weighs on both alike.
     double small = 1e9, large = 1e9;
     for (auto _ : state)
-        for (int run = 0; run < 10; ++run) {
+        for (int run = 0; run < 20; ++run) {
             small = std::min(small, half.load());
             large = std::min(large, full.load());
         }

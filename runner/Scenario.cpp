@@ -392,6 +392,7 @@ private:
         Json* value;
         std::unordered_map<std::string, size_t> places;  // an object's keys and their places
         std::string key;
+        bool rising = true;  // every key so far above the one before
     };
     std::vector<Open> open_;
 
@@ -417,10 +418,18 @@ private:
         entries.emplace_back(std::move(top.key), std::move(value));
         return &entries.back().second;
     }
-    // The place of the open object's key, entries.size() when it is new. A
-    // small object is searched, a large one through its table, made once
-    // the object grows past the small size.
+    // The place of the open object's key, entries.size() when it is new.
+    // While the keys come in rising order (shorter first, then byte by byte:
+    // "1", "2", ..., "10", as the ids of a game's records), a key above the
+    // last one is new without a search. Otherwise a small object is
+    // searched, a large one through its table, made once it is needed.
     static size_t placeOf(Open& top, const Json::object_t::Container& entries) {
+        if (top.rising && !entries.empty()) {
+            const std::string& last = entries.back().first;
+            if (last.size() < top.key.size() || (last.size() == top.key.size() && last < top.key))
+                return entries.size();
+            top.rising = false;
+        }
         constexpr size_t kSmall = 16;
         if (entries.size() <= kSmall) {
             for (size_t i = 0; i < entries.size(); ++i)
@@ -439,7 +448,7 @@ private:
     // A container stays where it was put while it is open: its parent grows
     // only after it is closed.
     bool open(Json&& container) {
-        open_.push_back({put(std::move(container)), {}, {}});
+        open_.push_back({put(std::move(container)), {}, {}, true});
         return true;
     }
     bool close() {
