@@ -253,6 +253,12 @@ constexpr CommentCommand kCommands[] = {
 static_assert(std::size(kCommands) == 30);
 }  // namespace
 
+std::vector<std::string> commentCommandNames() {
+    std::vector<std::string> names;
+    for (const CommentCommand& entry : kCommands) names.emplace_back(entry.name);
+    return names;
+}
+
 bool runComment(const ParsedComment* parsed) {
     std::string& command = mod().comments.commentCommand;
     if (parsed == nullptr || parsed->command == nullptr) {

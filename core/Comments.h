@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Records.h"
 
@@ -14,3 +15,7 @@ struct CommentState {
 // Runs the first of the 30 commands whose name equals the comment's command
 // name. False when one matched (the comment is handled), true otherwise.
 bool runComment(const ParsedComment* parsed);
+
+// The 30 command names in the order they are compared (for the reference
+// documentation's check).
+std::vector<std::string> commentCommandNames();

@@ -113,6 +113,31 @@ FieldDef pointer(const char* name, size_t offset, Kind kind, const RecordType& n
     return f;
 }
 
+// The engine's codes of a battle action by the names of engine/Records.h.
+const CodeNames& actionKindNames() {
+    static const CodeNames names = {
+        {"basic", kActionBasic}, {"skill", kActionSkill}, {"transform", kActionTransform}, {"item", kActionItem}};
+    return names;
+}
+const CodeNames& basicActionNames() {
+    static const CodeNames names = {
+        {"attack", kBasicAttack}, {"doubleAttack", kBasicDoubleAttack}, {"defend", kBasicDefend}, {"none", kBasicNone}};
+    return names;
+}
+const CodeNames& targetTypeNames() {
+    static const CodeNames names = {{"none", kTargetNone},
+                                    {"oneHero", kTargetOneHero},
+                                    {"allHeroes", kTargetAllHeroes},
+                                    {"oneMonster", kTargetOneMonster},
+                                    {"allMonsters", kTargetAllMonsters}};
+    return names;
+}
+
+FieldDef named(FieldDef f, const CodeNames& names) {
+    f.names = &names;
+    return f;
+}
+
 FieldDef readOnly(FieldDef f) {
     f.readOnly = true;
     return f;
@@ -141,9 +166,10 @@ RecordTypes* build() {
                 {S(Party, memberCount), A(Party, inventoryItemIds, 0, 0), S(Party, gold),
                  P(Party, faceImages, t->image), S(Party, stepCount)}};
     t->battleAction = {"BattleAction", nullptr,
-                       {S(BattleAction, kind), S(BattleAction, basicId), S(BattleAction, skillId),
-                        S(BattleAction, transformId), S(BattleAction, itemId), S(BattleAction, targetType),
-                        S(BattleAction, targetIndex)}};
+                       {named(S(BattleAction, kind), actionKindNames()),
+                        named(S(BattleAction, basicId), basicActionNames()), S(BattleAction, skillId),
+                        S(BattleAction, transformId), S(BattleAction, itemId),
+                        named(S(BattleAction, targetType), targetTypeNames()), S(BattleAction, targetIndex)}};
     t->battler = {"Battler", nullptr,
                   {S(Battler, id), S(Battler, visible), P(Battler, action, t->battleAction), S(Battler, hp),
                    S(Battler, mp), A(Battler, attributeEntries, 1, 0), A(Battler, conditions, 1, 0), S(Battler, atb),
@@ -325,6 +351,23 @@ std::string describeType(const RecordType& type) {
         out += line;
     }
     return out;
+}
+
+bool codeOfName(const FieldDef& field, const std::string& name, int32_t* code) {
+    if (field.names == nullptr) return false;
+    for (const CodeName& entry : *field.names)
+        if (name == entry.name) {
+            *code = entry.code;
+            return true;
+        }
+    return false;
+}
+
+std::string codeNameList(const CodeNames& names) {
+    std::string list;
+    for (const CodeName& entry : names)
+        list += (list.empty() ? "" : ", ") + std::string(entry.name) + " (" + std::to_string(entry.code) + ")";
+    return list;
 }
 
 const FieldDef* findField(const RecordType& type, const std::string& name, int64_t* element) {

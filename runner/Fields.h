@@ -22,6 +22,14 @@ enum class Kind {
 
 struct RecordType;
 
+// The names a scenario may write for an engine code ("skill" for the action
+// kind 1), in the order a message lists them.
+struct CodeName {
+    const char* name;
+    int32_t code;
+};
+using CodeNames = std::vector<CodeName>;
+
 struct FieldDef {
     std::string name;
     uint32_t offset = 0;
@@ -32,6 +40,7 @@ struct FieldDef {
     int32_t fill = 0;            // Array: the value of new entries
     const RecordType* nested = nullptr;  // Record, List
     bool readOnly = false;
+    const CodeNames* names = nullptr;  // scalar codes that also take a name
 };
 
 struct RecordType {
@@ -51,6 +60,12 @@ int64_t kindMax(Kind kind);
 // A field by name, or by offset ("+0x1c", which may fall on an element of a
 // fixed array: *element is then set). Null when the type has no such field.
 const FieldDef* findField(const RecordType& type, const std::string& name, int64_t* element);
+
+// The code of a name of the field's table; false when the field has no
+// names or the name is not one of them.
+bool codeOfName(const FieldDef& field, const std::string& name, int32_t* code);
+// "basic (0), skill (1), ...": the names of a field's table for a message.
+std::string codeNameList(const CodeNames& names);
 
 // The record types.
 struct RecordTypes {

@@ -1,5 +1,6 @@
 // veskar-run SCENARIO [--out DIR] [--quiet] [--expect-exit N] [--expect-message TEXT]
 // veskar-run --fields
+// veskar-run --help
 //
 // Runs the module on the stand-in engine as a scenario file describes and
 // prints the trace. Exit status: 0 every expectation held, 1 one failed or
@@ -17,10 +18,26 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: veskar-run SCENARIO [--out DIR] [--quiet] [--expect-exit N] [--expect-message TEXT]\n"
+    "       veskar-run --fields\n"
+    "       veskar-run --help\n";
+
+constexpr const char* kHelp =
+    "Runs the module on the stand-in engine as the scenario file says, prints the\n"
+    "trace and checks the expectations (the format: docs/scenarios.md).\n"
+    "  --out DIR             screenshots, trace.txt and the game folder go to DIR\n"
+    "                        (a temporary folder when not given)\n"
+    "  --quiet               no trace on standard output\n"
+    "  --expect-exit N       pass when the run ends with status N (0, 1 or 2)\n"
+    "  --expect-message TEXT and a message holding TEXT\n"
+    "  --fields              the record types and their fields\n"
+    "Exit status: 0 every expectation held, 1 one failed or the engine faulted,\n"
+    "2 the scenario is bad. Warnings (ini keys the module does not read) go to\n"
+    "standard error and change no status.\n";
+
 int usage(const std::string& what) {
-    std::cerr << "veskar-run: " << what << "\n"
-              << "usage: veskar-run SCENARIO [--out DIR] [--quiet] [--expect-exit N] [--expect-message TEXT]\n"
-              << "       veskar-run --fields\n";
+    std::cerr << "veskar-run: " << what << "\n" << kUsage;
     return 2;
 }
 
@@ -38,7 +55,10 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         try {
-            if (arg == "--fields") {
+            if (arg == "--help" || arg == "-h") {
+                std::cout << kUsage << kHelp;
+                return 0;
+            } else if (arg == "--fields") {
                 for (const runner::RecordType* type : runner::allTypes()) std::cout << runner::describeType(*type);
                 return 0;
             } else if (arg == "--out") {
@@ -65,8 +85,13 @@ int main(int argc, char** argv) {
     if (file.empty()) return usage("no scenario given");
 
     runner::RunResult result;
+    std::string all;
     try {
         const runner::Scenario scenario = runner::readScenario(file);
+        for (const std::string& warning : scenario.warnings) {
+            std::cerr << warning << '\n';
+            all += warning + '\n';
+        }
         result = runner::runScenario(scenario, options);
     } catch (const runner::ScenarioError& e) {
         result.status = 2;
@@ -76,7 +101,6 @@ int main(int argc, char** argv) {
         result.messages.push_back("bad scenario " + file + ": " + e.what());
     }
 
-    std::string all;
     for (const std::string& message : result.messages) {
         std::cerr << message << '\n';
         all += message + '\n';

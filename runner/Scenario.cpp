@@ -6,8 +6,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "runner/Game.h"
+#include "runner/IniKeys.h"
 #include "standin/StandIn.h"
 
 namespace runner {
@@ -66,10 +69,20 @@ std::vector<Assignment> assignments(const Json& object, const std::string& field
         if (expectation && key == "trace") continue;
         try {
             Assignment a{compileValuePath(key), value};
-            if (expectation)
+            if (expectation) {
                 checkReadable(a.path);
-            else
+                // A code's name expects its number ("kind": "skill" is 1).
+                const FieldDef* last = a.path.fields.steps.empty() ? nullptr : a.path.fields.steps.back().field;
+                int32_t code = 0;
+                if (last != nullptr && last->names != nullptr && value.is_string()) {
+                    if (!codeOfName(*last, value.get<std::string>(), &code))
+                        fail(showValue(value) + " is no name of " + last->name + " (names: " +
+                             codeNameList(*last->names) + "; or the number)");
+                    a.value = code;
+                }
+            } else {
                 checkValue(a.path, value, false);
+            }
             list.push_back(std::move(a));
         } catch (const ScenarioError& e) {
             fail("field " + quote(field) + ": " + e.what());
@@ -345,6 +358,111 @@ Step readStep(const Json& v, size_t index) {
     return step;
 }
 
+// Builds the document as the library's own parser does (a repeated key keeps
+// its first place and takes its last value), but finds an object's keys
+// through a hash table while the object is open: the library's ordered
+// object looks a key up by a linear scan, which made an object of n keys
+// (a game of many items) take n * n steps to read.
+class OrderedReader : public nlohmann::json_sax<Json> {
+public:
+    Json root;
+
+    bool null() override { return place(Json()); }
+    bool boolean(bool value) override { return place(Json(value)); }
+    bool number_integer(number_integer_t value) override { return place(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return place(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return place(Json(value)); }
+    bool string(string_t& value) override { return place(Json(std::move(value))); }
+    bool binary(binary_t& value) override { return place(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool key(string_t& value) override {
+        open_.back().key = std::move(value);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        if (const auto* parse = dynamic_cast<const Json::parse_error*>(&error)) throw *parse;
+        throw std::runtime_error(error.what());
+    }
+
+private:
+    struct Open {
+        Json* value;
+        std::unordered_map<std::string, size_t> places;  // an object's keys and their places
+        std::string key;
+        bool rising = true;  // every key so far above the one before
+    };
+    std::vector<Open> open_;
+
+    // Puts a value into the open array or object (or makes it the root) and
+    // returns where it now lives.
+    Json* put(Json&& value) {
+        if (open_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Open& top = open_.back();
+        if (top.value->is_array()) {
+            top.value->push_back(std::move(value));
+            return &top.value->back();
+        }
+        auto& entries = static_cast<Json::object_t::Container&>(top.value->get_ref<Json::object_t&>());
+        const size_t at = placeOf(top, entries);
+        if (at < entries.size()) {
+            entries[at].second = std::move(value);
+            return &entries[at].second;
+        }
+        if (!top.places.empty()) top.places.emplace(top.key, entries.size());
+        entries.emplace_back(std::move(top.key), std::move(value));
+        return &entries.back().second;
+    }
+    // The place of the open object's key, entries.size() when it is new.
+    // While the keys come in rising order (shorter first, then byte by byte:
+    // "1", "2", ..., "10", as the ids of a game's records), a key above the
+    // last one is new without a search. Otherwise a small object is
+    // searched, a large one through its table, made once it is needed.
+    static size_t placeOf(Open& top, const Json::object_t::Container& entries) {
+        if (top.rising && !entries.empty()) {
+            const std::string& last = entries.back().first;
+            if (last.size() < top.key.size() || (last.size() == top.key.size() && last < top.key))
+                return entries.size();
+            top.rising = false;
+        }
+        constexpr size_t kSmall = 16;
+        if (entries.size() <= kSmall) {
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].first == top.key) return i;
+            return entries.size();
+        }
+        if (top.places.empty())
+            for (size_t i = 0; i < entries.size(); ++i) top.places.emplace(entries[i].first, i);
+        const auto found = top.places.find(top.key);
+        return found != top.places.end() ? found->second : entries.size();
+    }
+    bool place(Json&& value) {
+        put(std::move(value));
+        return true;
+    }
+    // A container stays where it was put while it is open: its parent grows
+    // only after it is closed.
+    bool open(Json&& container) {
+        open_.push_back({put(std::move(container)), {}, {}, true});
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+};
+
+Json parseOrdered(const std::string& text) {
+    OrderedReader reader;
+    Json::sax_parse(text, &reader);
+    return std::move(reader.root);
+}
+
 // Line and column of a byte offset, for messages about malformed JSON.
 std::string placeOf(const std::string& text, size_t byte) {
     size_t line = 1, column = 1;
@@ -373,7 +491,7 @@ Scenario readScenario(const std::string& file) {
     const std::string text = buffer.str();
     Json root;
     try {
-        root = Json::parse(text);
+        root = parseOrdered(text);
     } catch (const Json::parse_error& e) {
         // The library's text after its own "[json.exception...] parse error at line L, column C: ".
         std::string what = e.what();
@@ -400,12 +518,20 @@ Scenario readScenario(const std::string& file) {
     }
     if (root.contains("game")) {
         expectType(root["game"], root["game"].is_object(), "game", "an object");
-        scenario.game = root["game"];
+        scenario.game = std::move(root["game"]);
     }
     if (!root.contains("steps")) fail("field \"steps\" is missing");
     const Json& steps = root["steps"];
     expectType(steps, steps.is_array(), "steps", "a list of steps");
     for (size_t i = 0; i < steps.size(); ++i) scenario.steps.push_back(readStep(steps[i], i));
+    // The module reads the section named by its first start.
+    std::string section = "Veskar";
+    for (const Step& step : scenario.steps)
+        if (step.kind == StepKind::Startup) {
+            if (!step.moduleName.empty()) section = step.moduleName;
+            break;
+        }
+    scenario.warnings = iniKeyWarnings(scenario.ini, scenario.directory, section);
     return scenario;
 }
 

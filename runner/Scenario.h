@@ -81,6 +81,9 @@ struct Scenario {
     Json ini;               // list of lines, object of key: value, or a path
     Json game;
     std::vector<Step> steps;
+    // What may be a designer's mistake without making the scenario bad (ini
+    // lines whose key the module does not read), for standard error.
+    std::vector<std::string> warnings;
 };
 
 // Reads and checks a scenario; throws ScenarioError with the place and what

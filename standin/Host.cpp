@@ -19,11 +19,7 @@ void* recordById(HostList* holder, int32_t id) {
         auto* guess = static_cast<Battler*>(list->records[id - 1]);
         if (guess != nullptr && guess->id == id) return guess;
     }
-    for (int32_t i = 0; i < list->count; ++i) {
-        auto* record = static_cast<Battler*>(list->records[i]);
-        if (record != nullptr && record->id == id) return record;
-    }
-    return nullptr;
+    return standin::findRecord(holder, id);
 }
 
 // A block above the heap's limit, or one the C heap cannot give, fails and

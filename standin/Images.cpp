@@ -348,7 +348,8 @@ Image* createImage() {
     image->tone = neutralTone();
     image->secondTone = neutralTone();
     world().liveImages.insert(image);
-    traceLine("image-create " + name(image));
+    ++world().operations.imageCreates;
+    if (!world().countOnly) traceLine("image-create " + name(image));
     return image;
 }
 
@@ -360,7 +361,8 @@ Image* createSizedImage(int32_t width, int32_t height) {
 
 void destroyImage(Image*& image) {
     if (image == nullptr) return;
-    traceLine("image-destroy " + name(image));
+    ++world().operations.imageDestroys;
+    if (!world().countOnly) traceLine("image-destroy " + name(image));
     world().imageIds.erase(image);
     world().liveImages.erase(image);
     std::free(image->pixels);
@@ -382,16 +384,27 @@ void initImage(Image* image, int32_t width, int32_t height) {
     setPixels(image, width, height);
 }
 
-void clearImage(Image* image) { clearPixels(image); }
+void clearImage(Image* image) {
+    ++world().operations.clears;
+    if (!world().countOnly) clearPixels(image);
+}
 
 void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB) {
     if (image == nullptr) return;
+    ++world().operations.pictureLoads;
     const Picture* found = decodedPicture(world().gameFolder + "/" + file);
     if (found == nullptr) {
         traceLine("picture-missing " + file);
         return;
     }
     const Picture& picture = *found;
+    if (world().countOnly) {
+        // The size the picture gives, without its pixels; a buffer of that
+        // size is kept.
+        const bool sized = image->pixels != nullptr && image->width == picture.width && image->height == picture.height;
+        if ((image->pixels == nullptr || flagB) && !sized) setPixels(image, picture.width, picture.height);
+        return;
+    }
     traceLine("picture-load " + name(image) + " " + file);
     image->loaderFlag = flagB ? 1 : 0;
     std::copy(picture.palette.begin(), picture.palette.end(), image->palette);
@@ -413,9 +426,14 @@ void loadImage(Image* image, const std::string& file, bool /*flagA*/, bool flagB
     std::memset(image->pixels + rows * width, 0, (static_cast<size_t>(image->height) - rows) * width);
 }
 
-void setImagePalette(Image* image, const uint32_t* palette) { copyPalette(image, palette); }
+void setImagePalette(Image* image, const uint32_t* palette) {
+    ++world().operations.palettes;
+    if (!world().countOnly) copyPalette(image, palette);
+}
 
 void useSystemPalette(Image* image) {
+    ++world().operations.palettes;
+    if (world().countOnly) return;
     const SystemGraphic* graphic = world().gameSystem->systemGraphic;
     if (image == nullptr || graphic == nullptr || graphic->image == nullptr) return;
     std::memcpy(image->palette, graphic->image->palette, sizeof image->palette);
@@ -423,13 +441,16 @@ void useSystemPalette(Image* image) {
 
 void copyImage(Image* image, const Image* source) {
     if (image == nullptr || source == nullptr || image == source) return;
+    ++world().operations.copies;
     setPixels(image, source->width, source->height);
-    copyImageContent(image, source);
+    if (!world().countOnly) copyImageContent(image, source);
 }
 
 void blitImage(Image* target, int32_t x, int32_t y, const Image* source, int32_t srcX, int32_t srcY, int32_t width,
                int32_t height, int32_t mask) {
     if (!imageUsable(target) || !imageUsable(source)) return;
+    ++world().operations.blockCopies;
+    if (world().countOnly) return;
     if (width == -1) width = source->width;
     if (height == -1) height = source->height;
     // The engine does not clip: a block outside an image is a fault of the
@@ -795,6 +816,8 @@ void traceDraw(const char* kind, int32_t x, int32_t y, const Image* image, int32
 void drawToScreen(Canvas* canvas, int32_t x, int32_t y, const Image* image, int32_t srcX, int32_t srcY, int32_t width,
                   int32_t height) {
     if (canvas == nullptr || !imageUsable(image)) return;
+    ++world().operations.screenDraws;
+    if (world().countOnly) return;
     if (width == -1) width = image->width;
     if (height == -1) height = image->height;
     traceDraw("screen", x, y, image, width, height, srcX, srcY, width, height);
@@ -816,6 +839,8 @@ int64_t scaledOffset(int32_t i, int32_t scaled, int32_t extent) {
 void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int32_t height, const Image* image,
                         int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight) {
     if (canvas == nullptr || !imageUsable(image) || width <= 0 || height <= 0) return;
+    ++world().operations.screenDraws;
+    if (world().countOnly) return;
     if (srcWidth == -1) srcWidth = image->width;
     if (srcHeight == -1) srcHeight = image->height;
     traceDraw("screen-scaled", x, y, image, width, height, srcX, srcY, srcWidth, srcHeight);
@@ -854,6 +879,8 @@ void drawToScreenScaled(Canvas* canvas, int32_t x, int32_t y, int32_t width, int
 void hostDrawText(SystemGraphic* systemGraphic, Image* image, int32_t x, int32_t y, const HostText* text,
                   int32_t colour) {
     if (!imageUsable(image)) return;
+    ++world().operations.texts;
+    if (world().countOnly) return;
     const std::string value = hostStringToStd(text);
     traceLine("text " + name(image) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
               std::to_string(colour) + " \"" + value + "\"");

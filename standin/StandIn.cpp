@@ -1,6 +1,7 @@
 // The stand-in's world: its objects, the default game and the frame work.
 #include "standin/StandIn.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,60 @@ void ownArray(void* darray) {
     gWorld->cleanup.push_back([entries] { std::free(*entries); });
 }
 
+// Room for count records. The records array grows by doubling (its size is
+// the power of two at or above the count), so adding n records one by one
+// copies O(n) pointers.
+void growRecords(HostListData* list, size_t count) {
+    const auto roomFor = [](size_t n) { return n <= 1 ? size_t{1} : std::bit_ceil(n); };
+    const size_t held = static_cast<size_t>(list->count);
+    if (held > 0 && count <= roomFor(held)) return;
+    list->records = static_cast<void**>(std::realloc(list->records, roomFor(count) * sizeof(void*)));
+}
+
+bool holdsIdAt(const HostListData* list, int32_t i, int32_t id) {
+    const auto* record = static_cast<const Battler*>(list->records[i]);
+    return record != nullptr && record->id == id;
+}
+
+void fillPositions(World::RecordIndex& index, const HostListData* list) {
+    index.positions.clear();
+    for (int32_t i = 0; i < list->count; ++i) {
+        const auto* record = static_cast<const Battler*>(list->records[i]);
+        if (record != nullptr) index.positions.emplace(record->id, i);
+    }
+}
+
+void buildIndex(World::RecordIndex& index, HostListData* list) {
+    index.dense = true;
+    for (int32_t i = 0; i < list->count && index.dense; ++i) index.dense = holdsIdAt(list, i, i + 1);
+    if (index.dense)
+        index.positions.clear();
+    else
+        fillPositions(index, list);
+    index.records = list->records;
+    index.count = list->count;
+}
+
+World::RecordIndex& indexOf(HostListData* list) {
+    World::RecordIndex& index = gWorld->recordIndexes[list];
+    if (index.records != list->records || index.count != list->count) buildIndex(index, list);
+    return index;
+}
+
+// The index follows a record appended to a list it was up to date with.
+void indexAppended(World::RecordIndex& index, HostListData* list, int32_t id) {
+    if (index.count + 1 != list->count) return;  // out of date: built anew at its next use
+    index.records = list->records;
+    index.count = list->count;
+    if (index.dense && id == list->count) return;
+    if (index.dense) {
+        index.dense = false;
+        fillPositions(index, list);
+    } else {
+        index.positions.emplace(id, list->count - 1);
+    }
+}
+
 void setRanks(DArray<uint8_t>& ranks, int32_t count) { setArraySize<uint8_t>(ranks, count, 2); }
 
 void buildSystemGraphic() {
@@ -83,6 +138,61 @@ void buildSystemGraphic() {
     }
     graphic->image = image;
     w.gameSystem->systemGraphic = graphic;
+}
+
+// A record of the default game's kind for that id in a database: the named
+// attributes, conditions, items and skills, a monster template, and zeroed
+// records for the other databases.
+void* defaultRecordOf(HostList* holder, int32_t id) {
+    World& w = *gWorld;
+    if (holder == w.attributeDatabase) {
+        auto* attribute = add<AttributeRecord>(holder, id);
+        const char* kinds[] = {" Slash", " Pierce", " Blunt"};
+        setText(attribute->name, id >= 11 && id <= 13 ? kinds[id - 11] : "Attribute " + std::to_string(id));
+        const int32_t rates[5] = {300, 200, 100, 50, 0};
+        std::memcpy(attribute->rates, rates, sizeof rates);
+        return attribute;
+    }
+    if (holder == w.conditionDatabase) {
+        auto* condition = add<ConditionRecord>(holder, id);
+        setText(condition->name, id == 1 ? "Death" : "Condition " + std::to_string(id));
+        condition->priority = id == 1 ? 100 : 10;
+        condition->restriction = id == kDeathConditionId ? kRestrictionNoAction : kRestrictionNone;
+        const int32_t rates[5] = {100, 80, 60, 30, 0};
+        std::memcpy(condition->rates, rates, sizeof rates);
+        return condition;
+    }
+    if (holder == w.itemDatabase) {
+        auto* item = add<ItemRecord>(holder, id);
+        setText(item->name, "Item " + std::to_string(id));
+        item->price = 10 * id;
+        item->uses = 1;
+        item->weaponHeroEntries = nullptr;
+        return item;
+    }
+    if (holder == w.skillDatabase) {
+        auto* skill = add<SkillRecord>(holder, id);
+        setText(skill->name, "Skill " + std::to_string(id));
+        skill->mpCost = 5;
+        skill->power = 20;
+        return skill;
+    }
+    if (holder == w.monsterDatabase) return addMonsterTemplate(id);
+    if (holder == w.battleAnimationDatabase) {
+        auto* set = add<BattleAnimationSet>(holder, id);
+        if (set->poses == nullptr) set->poses = makeList();
+        return set;
+    }
+    if (holder == w.monsterGroupDatabase) {
+        auto* group = add<MonsterGroup>(holder, id);
+        if (group->members == nullptr) group->members = makeList();
+        return group;
+    }
+    const uint32_t sizes[] = {sizeof(ClassRecord), sizeof(TerrainRecord), sizeof(SwitchNameRecord)};
+    const HostList* lists[] = {w.classDatabase, w.terrainDatabase, w.switchNames};
+    for (size_t k = 0; k < 3; ++k)
+        if (holder == lists[k]) return addRecord(holder, id, sizes[k]);
+    return nullptr;
 }
 
 void buildDefaultGame() {
@@ -141,21 +251,8 @@ void buildDefaultGame() {
     w.mapPlayer = newObject<MapPlayer>();
     buildSystemGraphic();
 
-    for (int id = 1; id <= 119; ++id) {
-        auto* attribute = add<AttributeRecord>(w.attributeDatabase, id);
-        const char* kinds[] = {" Slash", " Pierce", " Blunt"};
-        setText(attribute->name, id >= 11 && id <= 13 ? kinds[id - 11] : "Attribute " + std::to_string(id));
-        const int32_t rates[5] = {300, 200, 100, 50, 0};
-        std::memcpy(attribute->rates, rates, sizeof rates);
-    }
-    for (int id = 1; id <= 44; ++id) {
-        auto* condition = add<ConditionRecord>(w.conditionDatabase, id);
-        setText(condition->name, id == 1 ? "Death" : "Condition " + std::to_string(id));
-        condition->priority = id == 1 ? 100 : 10;
-        condition->restriction = id == kDeathConditionId ? kRestrictionNoAction : kRestrictionNone;
-        const int32_t rates[5] = {100, 80, 60, 30, 0};
-        std::memcpy(condition->rates, rates, sizeof rates);
-    }
+    for (int id = 1; id <= 119; ++id) addDefaultRecord(w.attributeDatabase, id);
+    for (int id = 1; id <= 44; ++id) addDefaultRecord(w.conditionDatabase, id);
     auto* klass = add<ClassRecord>(w.classDatabase, 1);
     for (int k = 0; k < 6; ++k)
         for (int level = 1; level <= 99; ++level) {
@@ -166,19 +263,8 @@ void buildDefaultGame() {
     klass->expBase = 30;
     klass->expInflation = 30;
     for (int id = 1; id <= 12; ++id) addHero(id);
-    for (int id = 1; id <= 876; ++id) {
-        auto* item = add<ItemRecord>(w.itemDatabase, id);
-        setText(item->name, "Item " + std::to_string(id));
-        item->price = 10 * id;
-        item->uses = 1;
-        item->weaponHeroEntries = nullptr;
-    }
-    for (int id = 1; id <= 175; ++id) {
-        auto* skill = add<SkillRecord>(w.skillDatabase, id);
-        setText(skill->name, "Skill " + std::to_string(id));
-        skill->mpCost = 5;
-        skill->power = 20;
-    }
+    for (int id = 1; id <= 876; ++id) addDefaultRecord(w.itemDatabase, id);
+    for (int id = 1; id <= 175; ++id) addDefaultRecord(w.skillDatabase, id);
     for (int id = 1; id <= 10; ++id) addMonsterTemplate(id);
     add<TerrainRecord>(w.terrainDatabase, 1)->damage = 0;
     auto* group = add<MonsterGroup>(w.monsterGroupDatabase, 1);
@@ -248,27 +334,59 @@ HostList* makeList() {
     return holder;
 }
 
-void* addRecord(HostList* holder, int32_t id, uint32_t size) {
+void* findRecord(HostList* holder, int32_t id) {
+    if (holder == nullptr || holder->list == nullptr) return nullptr;
     HostListData* list = holder->list;
-    for (int32_t i = 0; i < list->count; ++i) {
-        auto* existing = static_cast<Battler*>(list->records[i]);
-        if (existing != nullptr && existing->id == id) return existing;
+    World::RecordIndex& index = indexOf(list);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (index.dense) {
+            if (id >= 1 && id <= list->count && holdsIdAt(list, id - 1, id)) return list->records[id - 1];
+            if (id < 1 || id > list->count) return nullptr;
+            buildIndex(index, list);  // a record was replaced in place
+            continue;
+        }
+        const auto found = index.positions.find(id);
+        if (found == index.positions.end()) return nullptr;
+        auto* record = static_cast<Battler*>(list->records[found->second]);
+        if (record != nullptr && record->id == id) return record;
+        buildIndex(index, list);  // a record was replaced in place
     }
+    return nullptr;
+}
+
+void* addRecord(HostList* holder, int32_t id, uint32_t size) {
+    if (void* existing = findRecord(holder, id)) return existing;
+    HostListData* list = holder->list;
     void* record = std::calloc(1, size);
     gWorld->cleanup.push_back([record] { std::free(record); });
     for (uint32_t offset : arrayOffsetsOf(holder)) ownArray(static_cast<uint8_t*>(record) + offset);
     static_cast<Battler*>(record)->classPointer = &recordClassTag;
     static_cast<Battler*>(record)->id = id;
-    list->records = static_cast<void**>(std::realloc(list->records, (list->count + 1) * sizeof(void*)));
+    World::RecordIndex& index = indexOf(list);
+    growRecords(list, static_cast<size_t>(list->count) + 1);
     list->records[list->count++] = record;
+    indexAppended(index, list, id);
     return record;
+}
+
+void forgetRecordIndexes() { gWorld->recordIndexes.clear(); }
+
+void* addDefaultRecord(HostList* holder, int32_t id) {
+    if (void* existing = findRecord(holder, id)) return existing;
+    return defaultRecordOf(holder, id);
+}
+
+void growDatabase(HostList* holder, int32_t id) {
+    if (holder == nullptr || holder->list == nullptr) return;
+    for (int32_t missing = holder->list->count + 1; missing < id; ++missing) addDefaultRecord(holder, missing);
 }
 
 void appendRecords(HostList* holder, int32_t firstId, int32_t lastId, uint32_t size) {
     if (lastId < firstId) return;
     HostListData* list = holder->list;
     const size_t count = static_cast<size_t>(list->count) + static_cast<size_t>(lastId - firstId) + 1;
-    list->records = static_cast<void**>(std::realloc(list->records, count * sizeof(void*)));
+    World::RecordIndex& index = indexOf(list);
+    growRecords(list, count);
     const std::vector<uint32_t> arrays = arrayOffsetsOf(holder);
     for (int64_t id = firstId; id <= lastId; ++id) {
         void* record = std::calloc(1, size);
@@ -277,6 +395,7 @@ void appendRecords(HostList* holder, int32_t firstId, int32_t lastId, uint32_t s
         static_cast<Battler*>(record)->classPointer = &recordClassTag;
         static_cast<Battler*>(record)->id = static_cast<int32_t>(id);
         list->records[list->count++] = record;
+        indexAppended(index, list, static_cast<int32_t>(id));
     }
 }
 
@@ -406,7 +525,7 @@ MapInfo* addMapInfo(int32_t mapId) {
     info->classPointer = &recordClassTag;
     info->mapId = mapId;
     setText(info->name, "Map " + std::to_string(mapId));
-    list->records = static_cast<void**>(std::realloc(list->records, (list->count + 1) * sizeof(void*)));
+    growRecords(list, static_cast<size_t>(list->count) + 1);
     list->records[list->count++] = info;
     return info;
 }
@@ -427,7 +546,8 @@ void engineFrame(int32_t scene) {
     ++w.gameSystem->frameCounter;
     const uint16_t backdrop[4] = {0x2945, 0x18c3, 0x0011, 0x4208};
     const uint16_t fill = scene >= 0 && scene < 4 ? backdrop[scene] : 0;
-    for (uint16_t& pixel : w.canvas.pixels) pixel = fill;
+    if (!w.countOnly)
+        for (uint16_t& pixel : w.canvas.pixels) pixel = fill;
     if (scene != 2) return;
     auto countDown = [](int32_t& counter) {
         if (counter > 0) --counter;
@@ -441,7 +561,7 @@ void engineFrame(int32_t scene) {
         countDown(monster->battler.flashFrames);
         countDown(monster->deathFade);
     }
-    if (!w.drawBattlers) return;
+    if (!w.drawBattlers || w.countOnly) return;
     auto paintCentred = [](const Battler& battler, const Image* image) {
         if (image != nullptr) paintImage(battler.x - image->width / 2, battler.y - image->height / 2, image);
     };
@@ -474,7 +594,7 @@ int32_t gameStateValue(bool isSwitch, int32_t id) {
 }  // namespace
 
 void traceLine(const std::string& line) {
-    if (gWorld == nullptr) return;
+    if (gWorld == nullptr || gWorld->countOnly) return;
     traceWrites();
     gWorld->trace.push_back(line);
 }

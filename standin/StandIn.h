@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Host.h"
@@ -97,6 +98,31 @@ struct World {
     // (reallocBlock); a larger one fails, as a 32-bit process runs out of
     // address space long before 4 GiB.
     uint32_t heapLimit = 256u << 20;
+    // Per record list, the position of each id in it, so that finding and
+    // adding a record by id take constant time in games of many records.
+    // An index holds while the list's records and count are the ones it was
+    // built for; a list changed otherwise is indexed anew at its next use.
+    struct RecordIndex {
+        void** records = nullptr;
+        int32_t count = -1;
+        // Record i holds id i + 1 for every i, as in the engine's databases:
+        // an id's place is known without a table.
+        bool dense = true;
+        std::unordered_map<int32_t, int32_t> positions;  // otherwise: the first record of each id
+    };
+    std::unordered_map<const HostListData*, RecordIndex> recordIndexes;
+    // The image operations the module asked the engine for, by kind; the
+    // speed cases report them per frame.
+    struct OperationCounts {
+        int64_t pictureLoads = 0, screenDraws = 0, blockCopies = 0, texts = 0, imageCreates = 0, imageDestroys = 0,
+                clears = 0, copies = 0, palettes = 0;
+    };
+    OperationCounts operations;
+    // Counting only: the image operations are counted and do no pixel work,
+    // and no trace line is written, so that a speed case times the module's
+    // own work; the engine's own frame work paints nothing either. Sizes
+    // and pixel buffers are still set, as the module reads and writes them.
+    bool countOnly = false;
     std::vector<std::function<void()>> cleanup;
 };
 
@@ -120,6 +146,18 @@ template <class R>
 R* add(HostList* holder, int32_t id) {
     return static_cast<R*>(addRecord(holder, id, sizeof(R)));
 }
+// The record of that id in a list, by the list's index; null when none.
+void* findRecord(HostList* holder, int32_t id);
+// After a record's id was changed in place: every list is indexed anew.
+void forgetRecordIndexes();
+// Adds the default game's record of that database for that id (a named
+// item, skill, condition or attribute, a monster template, a zeroed record
+// elsewhere), or returns the existing one.
+void* addDefaultRecord(HostList* holder, int32_t id);
+// Makes a database as large as the id: the ids missing below it get the
+// default game's records, as in the engine's databases every id up to the
+// largest names a record.
+void growDatabase(HostList* holder, int32_t id);
 // Adds zeroed records with the ids firstId..lastId, which the list must not
 // hold yet, without looking for existing ones (for games of many records).
 void appendRecords(HostList* holder, int32_t firstId, int32_t lastId, uint32_t size);

@@ -1,7 +1,18 @@
-// What a player's frame and the screens cost, each against a plain baseline
-// measured in the same run: the counter "ratio" is the case's time per
-// iteration over the baseline's, "target" the most it should be.
-//   build/linux-i386/veskar_bench --benchmark_filter=ratio
+// What the module costs a frame, and how fast the runner plays a game.
+//
+// module/...: the module's own work in one frame (or one screen build), in
+// microseconds of processor time, against the frame budget: at most 1 ms,
+// 6% of the 16.7 ms a frame has at 60 frames per second. The engine's
+// operations are counted, not timed: each case runs once with the stand-in
+// drawing as the engine would (module_us + standin_us together) and once
+// with the stand-in counting the image operations without doing them
+// (module_us alone). The counters loads, draws, blits, texts, creates,
+// clears are the operations per frame the module asked the engine for.
+//
+// runner/...: the runner's speed on a heavy scenario, stand-in drawing and
+// trace included, in frames per second against a target far above the 60 a
+// real game runs at.
+//   build/linux-i386/veskar_bench --benchmark_filter='module|runner'
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -20,6 +31,8 @@
 #include "core/Module.h"
 #include "engine/Drawing.h"
 #include "engine/Engine.h"
+#include "runner/Run.h"
+#include "runner/Scenario.h"
 #include "screens/HeroInfo.h"
 #include "screens/MessageLog.h"
 #include "screens/MonsterInfo.h"
@@ -40,40 +53,78 @@ struct Clock {
 
 double nanosecondsSince(Clock::time_point start) { return Clock::now() - start; }
 
-// The time of one call of the work, the fastest of a few runs of at least
-// 20 ms each.
-double baselineNanoseconds(const std::function<void()>& work) {
-    double best = 0;
-    for (int run = 0; run < 5; ++run) {
-        int64_t count = 0;
+// The module's share of a frame fits the budget with room for the engine's
+// own work: 1 ms of the 16.7 ms of a frame at 60 frames per second.
+constexpr double kFrameBudgetUs = 1000;
+
+// One case: work() is what is timed, prepare() what must come before each
+// run of it untimed (nothing when empty).
+struct Case {
+    std::function<void()> prepare;
+    std::function<void()> work;
+};
+
+// Microseconds of one run of the case, the trace cleared after each run.
+double microsecondsPerRun(const Case& c, int64_t runs) {
+    double total = 0;
+    if (!c.prepare) {
         const Clock::time_point start = Clock::now();
-        double elapsed = 0;
-        do {
-            for (int k = 0; k < 64; ++k) work();
-            count += 64;
-            elapsed = nanosecondsSince(start);
-        } while (elapsed < 20e6);
-        const double each = elapsed / static_cast<double>(count);
-        if (run == 0 || each < best) best = each;
+        for (int64_t k = 0; k < runs; ++k) {
+            c.work();
+            standin::world().trace.clear();
+        }
+        total = nanosecondsSince(start);
+    } else {
+        for (int64_t k = 0; k < runs; ++k) {
+            c.prepare();
+            const Clock::time_point start = Clock::now();
+            c.work();
+            total += nanosecondsSince(start);
+            standin::world().trace.clear();
+        }
     }
-    return best;
+    return total / 1000 / static_cast<double>(runs);
 }
 
-double memsetNanoseconds(size_t bytes) {
-    std::vector<uint8_t> buffer(bytes);
-    uint8_t value = 0;
-    return baselineNanoseconds([&] {
-        std::memset(buffer.data(), ++value, bytes);
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    });
+// One run, untimed.
+void runOnce(const Case& c) {
+    c.work();
+    standin::world().trace.clear();
 }
 
-void report(benchmark::State& state, double caseNanoseconds, double baseline, double target) {
-    state.counters["case_us"] = caseNanoseconds / 1000;
-    state.counters["base_us"] = baseline / 1000;
-    state.counters["ratio"] = caseNanoseconds / baseline;
-    state.counters["target"] = target;
+// Times the case with the stand-in drawing (the benchmark's own loop), then
+// as many runs with the stand-in counting only, and reports the module's
+// own time, the stand-in's, the operations per run and the target.
+void measure(benchmark::State& state, const Case& c) {
+    // A case without preparation is timed over the whole loop, as each read
+    // of the processor clock costs about a microsecond.
+    int64_t runs = 0;
+    double withStandIn = 0;
+    const Clock::time_point loopStart = Clock::now();
+    for (auto _ : state) {
+        if (c.prepare)
+            withStandIn += microsecondsPerRun(c, 1);
+        else
+            runOnce(c);
+        ++runs;
+    }
+    if (!c.prepare) withStandIn = nanosecondsSince(loopStart) / 1000;
+    withStandIn /= static_cast<double>(runs);
+    standin::World& w = standin::world();
+    w.operations = {};
+    w.countOnly = true;
+    const double own = microsecondsPerRun(c, runs);
+    w.countOnly = false;
+    const auto perRun = [&](int64_t count) { return static_cast<double>(count) / static_cast<double>(runs); };
+    state.counters["module_us"] = own;
+    state.counters["standin_us"] = std::max(0.0, withStandIn - own);
+    state.counters["target_us"] = kFrameBudgetUs;
+    state.counters["loads"] = perRun(w.operations.pictureLoads);
+    state.counters["draws"] = perRun(w.operations.screenDraws);
+    state.counters["blits"] = perRun(w.operations.blockCopies);
+    state.counters["texts"] = perRun(w.operations.texts);
+    state.counters["creates"] = perRun(w.operations.imageCreates);
+    state.counters["clears"] = perRun(w.operations.clears);
 }
 
 // A game folder with the module's pictures, eight monster pictures and a
@@ -173,8 +224,6 @@ struct Battle {
     }
 };
 
-constexpr size_t kLayerBytes = 320 * 240;
-
 void battleFrame(benchmark::State& state) {
     Battle battle;
     battleMessageAddLine("Hero 1 steals a Potion from Monster 1!");
@@ -184,10 +233,7 @@ void battleFrame(benchmark::State& state) {
     for (int k = 0; k < 4; ++k) Battle::frame();
     if (!mod().battle.scan.scanActive || !mod().carried.messageLog.shown)
         state.SkipWithError("the log or the panel is not shown");
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) Battle::frame();
-    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
-    report(state, each, memsetNanoseconds(kLayerBytes * sizeof(uint16_t)), 10);
+    measure(state, {nullptr, Battle::frame});
 }
 
 // The battle frame with the message log shown, a stagger gauge over every
@@ -213,59 +259,39 @@ void battleFrameWithGauges(benchmark::State& state) {
     if (!mod().carried.messageLog.shown || mod().session.gauges.staggerFrameImages[7]->alpha == 0 ||
         mod().battle.gauges.statusGaugesBuilt == 0)
         state.SkipWithError("the log or the gauges are not shown");
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) Battle::frame();
-    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
-    report(state, each, memsetNanoseconds(kLayerBytes * sizeof(uint16_t)), 10);
+    measure(state, {nullptr, Battle::frame});
     for (int32_t slot = 0; slot < kMonsterSlots; ++slot) monsterInSlot(slot)->sprite = nullptr;
     for (Image*& sprite : sprites) destroyImage(sprite);
 }
 
 void scanPageRender(benchmark::State& state) {
     Battle battle;
-    const ScanImages& scan = mod().session.scan;
     renderScanPanel(0);
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        renderScanPanel(0);
-        standin::world().trace.clear();
-    }
-    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
-    size_t pagePixels = 0;
-    for (const Image* image : {scan.scanBoxImage, scan.scanMonsterImage, scan.scanTextImage})
-        pagePixels += static_cast<size_t>(image->width) * image->height;
-    report(state, each, memsetNanoseconds(pagePixels), 10);
+    measure(state, {nullptr, [] { renderScanPanel(0); }});
 }
 
 // A line on a fresh page of the log: the layer is cleared, then written.
 void messageLogLine(benchmark::State& state) {
     Battle battle;
     MessageLogImages& log = mod().session.messageLog;
-    double total = 0;
-    for (auto _ : state) {
-        log.boxImage->alpha = 0;
-        log.textImage->alpha = 0;
-        const Clock::time_point start = Clock::now();
-        battleMessageAddLine("Hero 1 steals a Potion from Monster 1!");
-        total += nanosecondsSince(start);
-        standin::world().trace.clear();
-    }
-    report(state, total / static_cast<double>(state.iterations()), memsetNanoseconds(kLayerBytes), 3);
+    measure(state, {[&] {
+                        log.boxImage->alpha = 0;
+                        log.textImage->alpha = 0;
+                    },
+                    [] { battleMessageAddLine("Hero 1 steals a Potion from Monster 1!"); }});
 }
 
+// The module writes a window box's pixels itself, without the engine.
 void windowBox(benchmark::State& state) {
     Battle battle;
     standin::world().gameSystem->systemGraphic->tiledBackground = state.range(0) != 0 ? 1 : 0;
     const int32_t width = static_cast<int32_t>(state.range(1));
     const int32_t height = static_cast<int32_t>(state.range(2));
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        drawWindowBox(width, height, 0, 0, 1);
-        benchmark::DoNotOptimize(drawingImages().windowImage->pixels);
-        benchmark::ClobberMemory();
-    }
-    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
-    report(state, each, memsetNanoseconds(static_cast<size_t>(width) * height), 3);
+    measure(state, {nullptr, [&] {
+                        drawWindowBox(width, height, 0, 0, 1);
+                        benchmark::DoNotOptimize(drawingImages().windowImage->pixels);
+                        benchmark::ClobberMemory();
+                    }});
 }
 
 // The hero info overlay's full layout, rebuilt on every battle frame while
@@ -282,55 +308,88 @@ void heroInfoFullBuild(benchmark::State& state) {
     overlay.heroInfoFullMode = true;
     overlay.heroInfoTop = 0;
     buildHeroInfo();
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        buildHeroInfo();
-        standin::world().trace.clear();
-    }
-    const double each = nanosecondsSince(start) / static_cast<double>(state.iterations());
-    const HeroInfoImages& im = mod().session.heroInfo;
-    std::vector<const Image*> layers = {im.heroInfoTextImage, im.heroInfoIconImage, im.heroInfoBottomBarImage};
-    layers.insert(layers.end(), im.heroInfoColumnImages.begin(), im.heroInfoColumnImages.end());
-    layers.insert(layers.end(), im.heroInfoFaceImages.begin(), im.heroInfoFaceImages.end());
-    size_t pixels = 0;
-    for (const Image* image : layers) pixels += static_cast<size_t>(image->width) * image->height;
-    report(state, each, memsetNanoseconds(pixels), 10);
+    measure(state, {nullptr, buildHeroInfo});
 }
 
+// The start of a game: every item's price saved, the persistent images made.
 void initFinishedCall(benchmark::State& state) {
     Battle battle;
     onExit();
-    const std::string iniPath = battle.folder.path() + "/DynRPG.ini";
-    double total = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        onInitFinished();
-        total += nanosecondsSince(start);
-        onExit();
-        standin::world().trace.clear();
-    }
+    measure(state, {onExit, onInitFinished});
     onInitFinished();
-    const double iniRead = baselineNanoseconds([&] {
-        std::ifstream file(iniPath, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        benchmark::DoNotOptimize(text.str().size());
-    });
-    report(state, total / static_cast<double>(state.iterations()), iniRead, 50);
+}
+
+// A designer's run: the runner plays a heavy battle scenario (eight
+// monsters, the message log, the status gauges and the party's menu bars
+// rebuilt every frame, a line every 30 frames) with the stand-in drawing
+// every frame and the trace written, from reading the file to the end.
+class HeavyScenario {
+public:
+    static constexpr int kFrames = 600;
+    HeavyScenario() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-heavy-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        std::ofstream out(folder_ + "/heavy.json", std::ios::binary);
+        out << R"({"description": "a heavy battle",
+ "ini": {"refreshRate": 1, "battleMessageDisplay": 1, "battleMessageFade": 2000000000, "battleMessageSpeed": 5,
+         "battleMessageAlpha": 160, "staggerConditionId": 30, "staggerSwitch": 121},
+ "game": {"pictures": {"Picture/Black.png": {"width": 320, "height": 240, "colour": "#000000"},
+                       "Picture/MonsterHudOther.png": {"width": 64, "height": 32, "pattern": "rows",
+                                                        "colours": ["#203060", "#40ff40", "#ff4040", "#ffffff"]},
+                       "Monster/Slime.png": {"width": 64, "height": 48, "pattern": "rows", "colours": ["#30a030", "#207020"]}},
+          "monsterParty": [1, 2, 3, 4, 5, 6, 7, 8]},
+ "steps": ["onStartup", "onInitFinished")";
+        for (int k = 0; k < kFrames / 30; ++k)
+            out << R"(, {"comment": {"command": "monster_effect_message", "parameters": [1, " is hit!"]}}, )"
+                << R"({"frames": {"scene": 2, "count": 30}})";
+        out << "]}";
+    }
+    ~HeavyScenario() {
+        if (folder_ != ".") std::filesystem::remove_all(folder_);
+    }
+    // Processor seconds of one run.
+    double run() const {
+        const Clock::time_point start = Clock::now();
+        const runner::Scenario scenario = runner::readScenario(folder_ + "/heavy.json");
+        runner::RunOptions options;
+        options.quiet = true;
+        options.outDirectory = folder_ + "/out";
+        const runner::RunResult result = runner::runScenario(scenario, options);
+        if (result.status != 0) std::abort();
+        return nanosecondsSince(start) / 1e9;
+    }
+
+private:
+    std::string folder_;
+};
+
+void runnerHeavyBattle(benchmark::State& state) {
+    const HeavyScenario scenario;
+    double seconds = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        seconds += scenario.run();
+        ++runs;
+    }
+    state.counters["frames_per_s"] = HeavyScenario::kFrames * static_cast<double>(runs) / seconds;
+    // Far faster than a game's 60 frames per second: a minute of play in
+    // under four seconds.
+    state.counters["target_fps"] = 1000;
 }
 
 }  // namespace
 
-BENCHMARK(battleFrame)->Name("ratio/battleFrameWithLogAndScan");
-BENCHMARK(battleFrameWithGauges)->Name("ratio/battleFrameWithLogAndGauges");
-BENCHMARK(scanPageRender)->Name("ratio/scanPageRender");
-BENCHMARK(messageLogLine)->Name("ratio/messageLogLine");
+BENCHMARK(battleFrame)->Name("module/battleFrameWithLogAndScan");
+BENCHMARK(battleFrameWithGauges)->Name("module/battleFrameWithLogAndGauges");
+BENCHMARK(scanPageRender)->Name("module/scanPageRender");
+BENCHMARK(messageLogLine)->Name("module/messageLogLine");
 BENCHMARK(windowBox)
-    ->Name("ratio/windowBox")
+    ->Name("module/windowBox")
     ->ArgNames({"tiled", "w", "h"})
     ->Args({0, 320, 240})
     ->Args({1, 320, 240})
     ->Args({0, 20, 16})
     ->Args({1, 20, 16});
-BENCHMARK(initFinishedCall)->Name("ratio/onInitFinished");
-BENCHMARK(heroInfoFullBuild)->Name("ratio/heroInfoFullBuild");
+BENCHMARK(initFinishedCall)->Name("module/onInitFinished");
+BENCHMARK(heroInfoFullBuild)->Name("module/heroInfoFullBuild");
+BENCHMARK(runnerHeavyBattle)->Name("runner/heavyBattleScenario")->Unit(benchmark::kMillisecond)->MinTime(2.0);
