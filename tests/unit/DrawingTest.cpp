@@ -342,20 +342,26 @@ TEST_F(ModuleTest, DrawingOnMissingOrEmptyImagesDoesNothing) {
 // stand-in records a copy that does not lie inside both images as a fault.
 TEST_F(Drawing, BlockCopiesClipToBothImagesAndSkipTheMaskIndex) {
     struct ClipCase {
-        const char* name;
-        int32_t x, y, srcX, srcY, width, height, mask;
-        std::vector<uint8_t> expected;  // the 4x3 target afterwards, row by row
-        bool fault;
+        const char* name{};
+        int32_t x{}, y{}, srcX{}, srcY{}, width{}, height{}, mask{};
+        std::vector<uint8_t> expected{};  // the 4x3 target afterwards, row by row
+        bool fault{};
     };
     // Source 3x2: 1 2 0 / 4 5 6; target 4x3 filled with 9.
     const std::vector<ClipCase> cases = {
-        {"inside", 1, 1, 0, 0, 3, 2, 0, {9, 9, 9, 9, 9, 1, 2, 9, 9, 4, 5, 6}, false},
-        {"whole source with -1", 0, 0, 0, 0, -1, -1, 20, {1, 2, 0, 9, 4, 5, 6, 9, 9, 9, 9, 9}, false},
-        {"past the right and bottom edges", 2, 2, 0, 0, 3, 2, 20, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 2}, true},
-        {"before the left and top edges", -1, -1, 0, 0, 3, 2, 0, {5, 6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true},
-        {"outside the source", 0, 0, 2, 1, 3, 3, 0, {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, true},
-        {"mask 5 skips index 5 only", 0, 0, 0, 0, 3, 2, 5, {1, 2, 0, 9, 4, 9, 6, 9, 9, 9, 9, 9}, false},
-        {"far outside copies nothing", 100000, -70000, 0, 0, 3, 2, 0, std::vector<uint8_t>(12, 9), true},
+        {.name = "inside", .x = 1, .y = 1, .width = 3, .height = 2, .expected = {9, 9, 9, 9, 9, 1, 2, 9, 9, 4, 5, 6}},
+        {.name = "whole source with -1", .width = -1, .height = -1, .mask = 20,
+         .expected = {1, 2, 0, 9, 4, 5, 6, 9, 9, 9, 9, 9}},
+        {.name = "past the right and bottom edges", .x = 2, .y = 2, .width = 3, .height = 2, .mask = 20,
+         .expected = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 2}, .fault = true},
+        {.name = "before the left and top edges", .x = -1, .y = -1, .width = 3, .height = 2,
+         .expected = {5, 6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, .fault = true},
+        {.name = "outside the source", .srcX = 2, .srcY = 1, .width = 3, .height = 3,
+         .expected = {6, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, .fault = true},
+        {.name = "mask 5 skips index 5 only", .width = 3, .height = 2, .mask = 5,
+         .expected = {1, 2, 0, 9, 4, 9, 6, 9, 9, 9, 9, 9}},
+        {.name = "far outside copies nothing", .x = 100000, .y = -70000, .width = 3, .height = 2,
+         .expected = std::vector<uint8_t>(12, 9), .fault = true},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);

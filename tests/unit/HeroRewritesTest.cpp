@@ -109,33 +109,44 @@ TEST_F(HeroRewrites, PhysicalDamageFollowsItsStepsWithOneDraw) {
 
 TEST_F(HeroRewrites, TheFormulaPercentByTypeThenItsClampsInOrder) {
     struct Case {
-        const char* name;
-        int32_t type, x;
-        bool keepAbove100;
-        int32_t d, e;
-        int32_t hp, mp;  // max HP 200, max MP 40
-        int32_t windowConditions, deadMembers;
-        double expected;
+        const char* name{};
+        int32_t type{}, x{};
+        bool keepAbove100{};
+        int32_t d{}, e{};
+        int32_t hp{}, mp{};  // max HP 200, max MP 40
+        int32_t windowConditions{}, deadMembers{};
+        double expected{};
     };
     const Case cases[] = {
-        {"1: full HP", 1, 100, false, 0, 0, 200, 40, 0, 0, 100},
-        {"1: half HP", 1, 100, false, 0, 0, 100, 40, 0, 0, 50},
-        {"1: X 50 at full HP, lowered", 1, 50, false, 0, 0, 200, 40, 0, 0, 100},
-        {"1: X 50 at full HP, kept", 1, 50, true, 0, 0, 200, 40, 0, 0, 200},
-        {"1: X 0 has no divisor", 1, 0, false, 0, 0, 200, 40, 0, 0, 100},
-        {"1: X 0, E raises", 1, 0, false, 0, 120, 200, 40, 0, 0, 120},
-        {"2: a quarter of MP", 2, 100, false, 0, 0, 200, 10, 0, 0, 25},
-        {"3: two window conditions, lowered", 3, 25, false, 0, 0, 200, 40, 2, 0, 100},
-        {"3: kept", 3, 25, true, 0, 0, 200, 40, 2, 0, 150},
-        {"3: kept, then D 1 caps", 3, 25, true, 1, 0, 200, 40, 2, 0, 100},
-        {"4: half HP doubles, kept", 4, 100, true, 0, 0, 100, 40, 0, 0, 200},
-        {"4: 0 HP has no divisor", 4, 100, true, 0, 0, 0, 40, 0, 0, 100},
-        {"5: 0 MP has no divisor, D 2 leaves it", 5, 100, true, 2, 0, 200, 0, 0, 0, 100},
-        {"6: two window conditions", 6, 30, false, 0, 0, 200, 40, 2, 0, 40},
-        {"6: E 50 raises", 6, 30, false, 0, 50, 200, 40, 2, 0, 50},
-        {"7: one dead member, kept", 7, 10, true, 0, 0, 200, 40, 0, 1, 110},
-        {"other types: 100, E still raises", 9, 10, false, 0, 150, 200, 40, 0, 0, 150},
-        {"E raises first, then D caps", 9, 10, false, 1, 150, 200, 40, 0, 0, 100},
+        {.name = "1: full HP", .type = 1, .x = 100, .hp = 200, .mp = 40, .expected = 100},
+        {.name = "1: half HP", .type = 1, .x = 100, .hp = 100, .mp = 40, .expected = 50},
+        {.name = "1: X 50 at full HP, lowered", .type = 1, .x = 50, .hp = 200, .mp = 40, .expected = 100},
+        {.name = "1: X 50 at full HP, kept", .type = 1, .x = 50, .keepAbove100 = true, .hp = 200, .mp = 40,
+         .expected = 200},
+        {.name = "1: X 0 has no divisor", .type = 1, .hp = 200, .mp = 40, .expected = 100},
+        {.name = "1: X 0, E raises", .type = 1, .e = 120, .hp = 200, .mp = 40, .expected = 120},
+        {.name = "2: a quarter of MP", .type = 2, .x = 100, .hp = 200, .mp = 10, .expected = 25},
+        {.name = "3: two window conditions, lowered", .type = 3, .x = 25, .hp = 200, .mp = 40, .windowConditions = 2,
+         .expected = 100},
+        {.name = "3: kept", .type = 3, .x = 25, .keepAbove100 = true, .hp = 200, .mp = 40, .windowConditions = 2,
+         .expected = 150},
+        {.name = "3: kept, then D 1 caps", .type = 3, .x = 25, .keepAbove100 = true, .d = 1, .hp = 200, .mp = 40,
+         .windowConditions = 2, .expected = 100},
+        {.name = "4: half HP doubles, kept", .type = 4, .x = 100, .keepAbove100 = true, .hp = 100, .mp = 40,
+         .expected = 200},
+        {.name = "4: 0 HP has no divisor", .type = 4, .x = 100, .keepAbove100 = true, .mp = 40, .expected = 100},
+        {.name = "5: 0 MP has no divisor, D 2 leaves it", .type = 5, .x = 100, .keepAbove100 = true, .d = 2,
+         .hp = 200, .expected = 100},
+        {.name = "6: two window conditions", .type = 6, .x = 30, .hp = 200, .mp = 40, .windowConditions = 2,
+         .expected = 40},
+        {.name = "6: E 50 raises", .type = 6, .x = 30, .e = 50, .hp = 200, .mp = 40, .windowConditions = 2,
+         .expected = 50},
+        {.name = "7: one dead member, kept", .type = 7, .x = 10, .keepAbove100 = true, .hp = 200, .mp = 40,
+         .deadMembers = 1, .expected = 110},
+        {.name = "other types: 100, E still raises", .type = 9, .x = 10, .e = 150, .hp = 200, .mp = 40,
+         .expected = 150},
+        {.name = "E raises first, then D caps", .type = 9, .x = 10, .d = 1, .e = 150, .hp = 200, .mp = 40,
+         .expected = 100},
     };
     // Conditions 5 and 6 lie in the window [20, 30]; the others have priority 10.
     conditionRecord(5)->priority = 20;

@@ -159,24 +159,32 @@ TEST_F(MonsterRewrites, TheChainsTargetByModeDAndTheTargetsLife) {
 
 TEST_F(MonsterRewrites, TheChainAdvancesUntilItsCountOrItsTargetsRunOut) {
     struct Case {
-        const char* name;
-        int32_t mode, repeat, hits, targetType;
-        std::vector<int32_t> hitList;
-        bool alive;
-        int32_t next;
-        ChainAdvance advance;
-        int32_t hitsAfter;
-        size_t hitListAfter;
+        const char* name{};
+        int32_t mode{}, repeat{}, hits{}, targetType{};
+        std::vector<int32_t> hitList{};
+        bool alive{};
+        int32_t next{};
+        ChainAdvance advance{};
+        int32_t hitsAfter{};
+        size_t hitListAfter{};
     };
     const Case cases[] = {
-        {"below the count: again", 0, 3, 0, 1, {}, true, -1, ChainAdvance::Continue, 1, 1},
-        {"mode 0 ignores the target's death", 0, 3, 1, 1, {1}, false, -1, ChainAdvance::Continue, 2, 1},
-        {"mode 0 ends at the count", 0, 3, 2, 1, {1}, true, 0, ChainAdvance::Ended, 3, 1},
-        {"mode 2 moves on at the count", 2, 3, 2, 1, {}, true, 0, ChainAdvance::MovedOn, 0, 1},
-        {"mode 2 moves on when the target dies", 2, 3, 0, 1, {}, false, 2, ChainAdvance::MovedOn, 0, 1},
-        {"mode 2 ends after two targets", 2, 3, 2, 1, {0}, true, 2, ChainAdvance::Ended, 3, 2},
-        {"no target left", 3, 1, 0, 3, {}, true, -1, ChainAdvance::NoTargetLeft, 1, 1},
-        {"all heroes with a mode: over after one", 2, 3, 0, 2, {}, false, -1, ChainAdvance::NoTargetLeft, 1, 0},
+        {.name = "below the count: again", .repeat = 3, .targetType = 1, .alive = true, .next = -1,
+         .advance = ChainAdvance::Continue, .hitsAfter = 1, .hitListAfter = 1},
+        {.name = "mode 0 ignores the target's death", .repeat = 3, .hits = 1, .targetType = 1, .hitList = {1},
+         .next = -1, .advance = ChainAdvance::Continue, .hitsAfter = 2, .hitListAfter = 1},
+        {.name = "mode 0 ends at the count", .repeat = 3, .hits = 2, .targetType = 1, .hitList = {1}, .alive = true,
+         .advance = ChainAdvance::Ended, .hitsAfter = 3, .hitListAfter = 1},
+        {.name = "mode 2 moves on at the count", .mode = 2, .repeat = 3, .hits = 2, .targetType = 1, .alive = true,
+         .advance = ChainAdvance::MovedOn, .hitListAfter = 1},
+        {.name = "mode 2 moves on when the target dies", .mode = 2, .repeat = 3, .targetType = 1, .next = 2,
+         .advance = ChainAdvance::MovedOn, .hitListAfter = 1},
+        {.name = "mode 2 ends after two targets", .mode = 2, .repeat = 3, .hits = 2, .targetType = 1, .hitList = {0},
+         .alive = true, .next = 2, .advance = ChainAdvance::Ended, .hitsAfter = 3, .hitListAfter = 2},
+        {.name = "no target left", .mode = 3, .repeat = 1, .targetType = 3, .alive = true, .next = -1,
+         .advance = ChainAdvance::NoTargetLeft, .hitsAfter = 1, .hitListAfter = 1},
+        {.name = "all heroes with a mode: over after one", .mode = 2, .repeat = 3, .targetType = 2, .next = -1,
+         .advance = ChainAdvance::NoTargetLeft, .hitsAfter = 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +307,7 @@ TEST_F(MonsterRewrites, BlocksByGearAndGuardianWithTheirDraws) {
         TargetType targetType{};
         int32_t targetIndex{};
         bool heroCannotAct{};
-        std::vector<int32_t> draws;
+        std::vector<int32_t> draws{};
         size_t drawsTaken{};
         ActionKind kindAfter{};
         int32_t skillAfter{};

@@ -80,17 +80,17 @@ protected:
 };
 
 struct PathCase {
-    const char* name;
-    std::vector<Option> options;
-    int32_t hp;
-    std::vector<int32_t> gear;  // the gear's A..E; empty: no gear
-    bool duplicator;
-    std::vector<int32_t> draws;  // exactly the draws the attempt takes
-    std::string text;
-    std::string sound;
-    std::vector<std::string> items;
-    int32_t gold;
-    Ids optionsAfter;
+    const char* name{};
+    std::vector<Option> options{};
+    int32_t hp{};
+    std::vector<int32_t> gear{};  // the gear's A..E; empty: no gear
+    bool duplicator{};
+    std::vector<int32_t> draws{};  // exactly the draws the attempt takes
+    std::string text{};
+    std::string sound{};
+    std::vector<std::string> items{};
+    int32_t gold{};
+    Ids optionsAfter{};
 };
 
 }  // namespace
@@ -98,37 +98,43 @@ struct PathCase {
 TEST_F(Morph, PathsOfOneAttempt) {
     const Option potion{kItemOption, 5, 3, 100}, gold{kMoneyOption, 50, 1, 100};
     const std::vector<PathCase> cases = {
-        {"no options: no draw", {}, 300, {}, false, {}, "Monster 3 cannot be morphed.", kFailureSound, {}, 0, {}},
-        {"51 % is not weak enough", {potion}, 153, {}, false, {0}, "Monster 3 is not weak enough to morph.",
-         kFailureSound, {}, 0, {1}},
-        {"50 % is weak enough", {potion}, 150, {}, false, {0, 99, 2}, "Monster 3 morphed into Item 5 (3).",
-         kItemSound, {"items 5 3"}, 0, {}},
-        {"resisted: bonus 30 against a roll of 30", {{kItemOption, 5, 3, 30}}, 10, {}, false, {0, 30},
-         "Monster 3 resisted morphing.", kFailureSound, {}, 0, {1}},
-        {"the pick is drawn before the HP test", {{kItemOption, 5, 1, 0}, {kItemOption, 6, 1, 100}}, 10, {}, false,
-         {1, 99, 0}, "Monster 3 morphed into Item 6 (1).", kItemSound, {"items 6 1"}, 0, {1}},
-        {"gear bonus B lifts the roll", {{kItemOption, 5, 1, 30}}, 10, {0, 40}, false, {0, 69, 0},
-         "Monster 3 morphed into Item 5 (1).", kItemSound, {"items 5 1"}, 0, {}},
-        {"quantity factor C and the duplicator", {potion}, 10, {0, 0, 2}, true, {0, 0, 1},
-         "Monster 3 morphed into Item 5 (8).", kItemSound, {"items 5 8"}, 0, {}},
-        {"forced item E", {potion}, 10, {0, 0, 0, 0, 9}, false, {0, 0, 0}, "Monster 3 morphed into Item 9 (1).",
-         kItemSound, {"items 9 1"}, 0, {}},
-        {"threshold factor A 150 keeps 50", {potion}, 150, {150}, false, {0, 0, 0},
-         "Monster 3 morphed into Item 5 (1).", kItemSound, {"items 5 1"}, 0, {}},
-        {"threshold factor A 50 makes it 0", {potion}, 3, {50}, false, {0}, "Monster 3 is not weak enough to morph.",
-         kFailureSound, {}, 0, {1}},
-        {"a rating of 0 acts as 1 and still draws", {{kItemOption, 5, 0, 100}}, 10, {}, false, {0, 0, 7},
-         "Monster 3 morphed into Item 5 (1).", kItemSound, {"items 5 1"}, 0, {}},
-        {"money: exactly 50 GP", {gold}, 10, {}, false, {0, 0, 0, 0}, "Monster 3 morphed into 50 GP.", kMoneySound,
-         {}, 50, {}},
-        {"money: gold factor 150 acts as 100", {gold}, 10, {0, 0, 0, 150}, false, {0, 0, 0, 0},
-         "Monster 3 morphed into 50 GP.", kMoneySound, {}, 50, {}},
-        {"money: gold factor 200 doubles", {gold}, 10, {0, 0, 0, 200}, false, {0, 0, 0, 0},
-         "Monster 3 morphed into 100 GP.", kMoneySound, {}, 100, {}},
-        {"money: spread 7 down on a sign of 49", {{kMoneyOption, 50, 10, 100}}, 10, {}, false, {0, 0, 7, 49},
-         "Monster 3 morphed into 47 GP.", kMoneySound, {}, 47, {}},
-        {"money: spread 7 up on a sign of 50, the duplicator ignored", {{kMoneyOption, 50, 10, 100}}, 10,
-         {0, 0, 0, 0, 9}, true, {0, 0, 7, 50}, "Monster 3 morphed into 53 GP.", kMoneySound, {}, 53, {}},
+        {.name = "no options: no draw", .hp = 300, .text = "Monster 3 cannot be morphed.", .sound = kFailureSound},
+        {.name = "51 % is not weak enough", .options = {potion}, .hp = 153, .draws = {0},
+         .text = "Monster 3 is not weak enough to morph.", .sound = kFailureSound, .optionsAfter = {1}},
+        {.name = "50 % is weak enough", .options = {potion}, .hp = 150, .draws = {0, 99, 2},
+         .text = "Monster 3 morphed into Item 5 (3).", .sound = kItemSound, .items = {"items 5 3"}},
+        {.name = "resisted: bonus 30 against a roll of 30", .options = {{kItemOption, 5, 3, 30}}, .hp = 10,
+         .draws = {0, 30}, .text = "Monster 3 resisted morphing.", .sound = kFailureSound, .optionsAfter = {1}},
+        {.name = "the pick is drawn before the HP test",
+         .options = {{kItemOption, 5, 1, 0}, {kItemOption, 6, 1, 100}}, .hp = 10, .draws = {1, 99, 0},
+         .text = "Monster 3 morphed into Item 6 (1).", .sound = kItemSound, .items = {"items 6 1"},
+         .optionsAfter = {1}},
+        {.name = "gear bonus B lifts the roll", .options = {{kItemOption, 5, 1, 30}}, .hp = 10, .gear = {0, 40},
+         .draws = {0, 69, 0}, .text = "Monster 3 morphed into Item 5 (1).", .sound = kItemSound,
+         .items = {"items 5 1"}},
+        {.name = "quantity factor C and the duplicator", .options = {potion}, .hp = 10, .gear = {0, 0, 2},
+         .duplicator = true, .draws = {0, 0, 1}, .text = "Monster 3 morphed into Item 5 (8).", .sound = kItemSound,
+         .items = {"items 5 8"}},
+        {.name = "forced item E", .options = {potion}, .hp = 10, .gear = {0, 0, 0, 0, 9}, .draws = {0, 0, 0},
+         .text = "Monster 3 morphed into Item 9 (1).", .sound = kItemSound, .items = {"items 9 1"}},
+        {.name = "threshold factor A 150 keeps 50", .options = {potion}, .hp = 150, .gear = {150}, .draws = {0, 0, 0},
+         .text = "Monster 3 morphed into Item 5 (1).", .sound = kItemSound, .items = {"items 5 1"}},
+        {.name = "threshold factor A 50 makes it 0", .options = {potion}, .hp = 3, .gear = {50}, .draws = {0},
+         .text = "Monster 3 is not weak enough to morph.", .sound = kFailureSound, .optionsAfter = {1}},
+        {.name = "a rating of 0 acts as 1 and still draws", .options = {{kItemOption, 5, 0, 100}}, .hp = 10,
+         .draws = {0, 0, 7}, .text = "Monster 3 morphed into Item 5 (1).", .sound = kItemSound,
+         .items = {"items 5 1"}},
+        {.name = "money: exactly 50 GP", .options = {gold}, .hp = 10, .draws = {0, 0, 0, 0},
+         .text = "Monster 3 morphed into 50 GP.", .sound = kMoneySound, .gold = 50},
+        {.name = "money: gold factor 150 acts as 100", .options = {gold}, .hp = 10, .gear = {0, 0, 0, 150},
+         .draws = {0, 0, 0, 0}, .text = "Monster 3 morphed into 50 GP.", .sound = kMoneySound, .gold = 50},
+        {.name = "money: gold factor 200 doubles", .options = {gold}, .hp = 10, .gear = {0, 0, 0, 200},
+         .draws = {0, 0, 0, 0}, .text = "Monster 3 morphed into 100 GP.", .sound = kMoneySound, .gold = 100},
+        {.name = "money: spread 7 down on a sign of 49", .options = {{kMoneyOption, 50, 10, 100}}, .hp = 10,
+         .draws = {0, 0, 7, 49}, .text = "Monster 3 morphed into 47 GP.", .sound = kMoneySound, .gold = 47},
+        {.name = "money: spread 7 up on a sign of 50, the duplicator ignored",
+         .options = {{kMoneyOption, 50, 10, 100}}, .hp = 10, .gear = {0, 0, 0, 0, 9}, .duplicator = true,
+         .draws = {0, 0, 7, 50}, .text = "Monster 3 morphed into 53 GP.", .sound = kMoneySound, .gold = 53},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);

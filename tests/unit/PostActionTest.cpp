@@ -56,32 +56,35 @@ protected:
 
 TEST_F(PostAction, PercentHpAndMpTwinsOnHeroesAndMonsters) {
     struct Case {
-        const char* name;
-        bool onMonster;
-        std::vector<int32_t> rates;  // A..E
-        int32_t hp, mp;              // of 100 HP and 50 MP
-        bool down, revive;
-        int32_t hpAfter, mpAfter;
-        bool downAfter, deathAfter;
-        std::vector<std::string> popups;
+        const char* name{};
+        bool onMonster{};
+        std::vector<int32_t> rates{};  // A..E
+        int32_t hp{}, mp{};          // of 100 HP and 50 MP
+        bool down{}, revive{};
+        int32_t hpAfter{}, mpAfter{};
+        bool downAfter{}, deathAfter{};
+        std::vector<std::string> popups{};
     };
     const Case cases[] = {
-        {"heal 50 % of max", true, {50, 0, 1}, 30, 10, false, false, 80, 10, false, false,
-         {"popup-number monster 0 50 9"}},
-        {"heal capped at the maximum", false, {50, 20}, 70, 10, false, false, 100, 10, false, false,
-         {"popup-number hero 1 30 9"}},
-        {"a loss stops at 1 HP with C", true, {-100, 0, 1}, 30, 10, false, false, 1, 10, false, false,
-         {"popup-number monster 0 29 4"}},
-        {"a loss kills without C", true, {-100}, 30, 10, false, false, 0, 10, true, true,
-         {"popup-number monster 0 100 4"}},
-        {"a downed battler is not healed", false, {50}, 0, 10, true, false, 0, 10, true, false, {}},
-        {"a revive heals a downed battler", false, {50}, 0, 10, true, true, 50, 10, true, false,
-         {"popup-number hero 1 50 9"}},
-        {"no loss at 0 HP", true, {-50}, 0, 10, false, false, 0, 10, false, false, {}},
-        {"MP from max and current, capped", false, {0, 0, 0, 50, 100}, 50, 20, false, false, 50, 50, false,
-         false, {}},
-        {"MP drains to 0, never below", true, {0, 0, 0, -10, -150}, 50, 20, false, false, 50, 0, false, false, {}},
-        {"a downed battler's MP stays", false, {0, 0, 0, 20}, 0, 20, true, false, 0, 20, true, false, {}},
+        {.name = "heal 50 % of max", .onMonster = true, .rates = {50, 0, 1}, .hp = 30, .mp = 10, .hpAfter = 80,
+         .mpAfter = 10, .popups = {"popup-number monster 0 50 9"}},
+        {.name = "heal capped at the maximum", .rates = {50, 20}, .hp = 70, .mp = 10, .hpAfter = 100, .mpAfter = 10,
+         .popups = {"popup-number hero 1 30 9"}},
+        {.name = "a loss stops at 1 HP with C", .onMonster = true, .rates = {-100, 0, 1}, .hp = 30, .mp = 10,
+         .hpAfter = 1, .mpAfter = 10, .popups = {"popup-number monster 0 29 4"}},
+        {.name = "a loss kills without C", .onMonster = true, .rates = {-100}, .hp = 30, .mp = 10, .mpAfter = 10,
+         .downAfter = true, .deathAfter = true, .popups = {"popup-number monster 0 100 4"}},
+        {.name = "a downed battler is not healed", .rates = {50}, .mp = 10, .down = true, .mpAfter = 10,
+         .downAfter = true},
+        {.name = "a revive heals a downed battler", .rates = {50}, .mp = 10, .down = true, .revive = true,
+         .hpAfter = 50, .mpAfter = 10, .downAfter = true, .popups = {"popup-number hero 1 50 9"}},
+        {.name = "no loss at 0 HP", .onMonster = true, .rates = {-50}, .mp = 10, .mpAfter = 10},
+        {.name = "MP from max and current, capped", .rates = {0, 0, 0, 50, 100}, .hp = 50, .mp = 20, .hpAfter = 50,
+         .mpAfter = 50},
+        {.name = "MP drains to 0, never below", .onMonster = true, .rates = {0, 0, 0, -10, -150}, .hp = 50, .mp = 20,
+         .hpAfter = 50},
+        {.name = "a downed battler's MP stays", .rates = {0, 0, 0, 20}, .mp = 20, .down = true, .mpAfter = 20,
+         .downAfter = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,31 +130,38 @@ TEST_F(PostAction, ASkillWithTwoPercentAttributesActsTwiceOnEveryTarget) {
 TEST_F(PostAction, BattleOnlyItemsOnHeroes) {
     ItemRecord* item = itemRecord(12);
     struct Case {
-        const char* name;
-        std::vector<int32_t> rates;  // of the "!2!" attribute
-        std::vector<int32_t> recovery;
-        bool revive, downedOnly;
-        int32_t boostA;  // "!14!" gear rate A, 0: no gear
-        int32_t hp;      // of 200 HP
-        bool down;
-        int32_t hpAfter;
-        bool downAfter;
+        const char* name{};
+        std::vector<int32_t> rates{};  // of the "!2!" attribute
+        std::vector<int32_t> recovery{};
+        bool revive{}, downedOnly{};
+        int32_t boostA{};  // "!14!" gear rate A, 0: no gear
+        int32_t hp{};    // of 200 HP
+        bool down{};
+        int32_t hpAfter{};
+        bool downAfter{};
     };
     const Case cases[] = {
-        {"heal with a cap", {0}, {50, 20, 0, 0}, false, false, 0, 150, false, 200, false},
-        {"full HP heals 0", {0}, {0, 30, 0, 0}, false, false, 0, 200, false, 200, false},
-        {"a boost of 150 heals the normal amount", {0}, {0, 30, 0, 0}, false, false, 150, 100, false, 130, false},
-        {"a boost of 99 heals nothing", {0}, {0, 30, 0, 0}, false, false, 99, 100, false, 100, false},
-        {"damage stops at 1 HP with E 0", {-1}, {0, 300, 0, 0}, false, false, 0, 100, false, 1, false},
-        {"damage kills with E set", {-1, 0, 0, 0, 1}, {0, 300, 0, 0}, false, false, 0, 100, false, 0, true},
-        {"a downed hero is not healed", {0}, {0, 30, 0, 0}, false, false, 0, 0, true, 0, true},
-        {"a revive item lifts the down flag and heals", {0}, {0, 30, 0, 0}, true, false, 0, 0, true, 30, false},
-        {"a revive item with A below 0 knocks out", {-1}, {0, 30, 0, 0}, true, false, 0, 50, false, 0, true},
-        {"a downed-only item on a standing hero", {0}, {0, 30, 0, 0}, false, true, 0, 100, false, 100, false},
-        {"huge amounts and a boost stay in range, then the cap", {0}, {2000000000, 2000000000, 0, 0}, false, false,
-         300, 100, false, 200, false},
-        {"a huge loss stops at 0", {-1, 0, 0, 0, 1}, {2000000000, 2000000000, 0, 0}, false, false, 300, 100, false,
-         0, true},
+        {.name = "heal with a cap", .rates = {0}, .recovery = {50, 20, 0, 0}, .hp = 150, .hpAfter = 200},
+        {.name = "full HP heals 0", .rates = {0}, .recovery = {0, 30, 0, 0}, .hp = 200, .hpAfter = 200},
+        {.name = "a boost of 150 heals the normal amount", .rates = {0}, .recovery = {0, 30, 0, 0}, .boostA = 150,
+         .hp = 100, .hpAfter = 130},
+        {.name = "a boost of 99 heals nothing", .rates = {0}, .recovery = {0, 30, 0, 0}, .boostA = 99, .hp = 100,
+         .hpAfter = 100},
+        {.name = "damage stops at 1 HP with E 0", .rates = {-1}, .recovery = {0, 300, 0, 0}, .hp = 100, .hpAfter = 1},
+        {.name = "damage kills with E set", .rates = {-1, 0, 0, 0, 1}, .recovery = {0, 300, 0, 0}, .hp = 100,
+         .downAfter = true},
+        {.name = "a downed hero is not healed", .rates = {0}, .recovery = {0, 30, 0, 0}, .down = true,
+         .downAfter = true},
+        {.name = "a revive item lifts the down flag and heals", .rates = {0}, .recovery = {0, 30, 0, 0},
+         .revive = true, .down = true, .hpAfter = 30},
+        {.name = "a revive item with A below 0 knocks out", .rates = {-1}, .recovery = {0, 30, 0, 0}, .revive = true,
+         .hp = 50, .downAfter = true},
+        {.name = "a downed-only item on a standing hero", .rates = {0}, .recovery = {0, 30, 0, 0}, .downedOnly = true,
+         .hp = 100, .hpAfter = 100},
+        {.name = "huge amounts and a boost stay in range, then the cap", .rates = {0},
+         .recovery = {2000000000, 2000000000, 0, 0}, .boostA = 300, .hp = 100, .hpAfter = 200},
+        {.name = "a huge loss stops at 0", .rates = {-1, 0, 0, 0, 1}, .recovery = {2000000000, 2000000000, 0, 0},
+         .boostA = 300, .hp = 100, .downAfter = true},
     };
     standin::setText(attributeRecord(60)->name, "Pharmacist !14!");
     Battler* b = member(0);
