@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/Arithmetic.h"
 #include "engine/Host.h"
 
 namespace standin {
@@ -421,7 +422,10 @@ void engineFrame(int32_t scene) {
     }
     if (!w.drawBattlers) return;
     auto paintCentred = [](const Battler& battler, const Image* image) {
-        if (image != nullptr) paintImage(battler.x - image->width / 2, battler.y - image->height / 2, image);
+        // The module may leave a battler at an end of the 32-bit range.
+        if (image != nullptr)
+            paintImage(saturated(int64_t{battler.x} - image->width / 2), saturated(int64_t{battler.y} - image->height / 2),
+                       image);
     };
     for (int32_t i = 0; i < monsters->count; ++i) {
         const auto* monster = static_cast<const Monster*>(monsters->records[i]);
