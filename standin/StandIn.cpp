@@ -401,9 +401,23 @@ void holdLogicalKey(int32_t key, bool down) {
     if (key >= 0 && key < 11) holdKey(kKeyCodes[key], down);
 }
 
+namespace {
+// The engine keeps one line of the buy window per good: lines that a test
+// gave the window past the goods it gave are taken back.
+void keepOneBuyLinePerGood(World& w) {
+    const ShopGoods* goods = w.shopScene->goods;
+    MenuWindow* buyWindow = w.shopScene->buyWindow;
+    if (goods == nullptr || buyWindow == nullptr || goods->itemIds == nullptr || goods->itemIds != w.goodsItemIds.data())
+        return;
+    const auto count = static_cast<int32_t>(w.goodsItemIds.size());
+    if (buyWindow->entryCount > count) buyWindow->entryCount = count;
+}
+}  // namespace
+
 void engineFrame(int32_t scene) {
     World& w = *gWorld;
     ++w.gameSystem->frameCounter;
+    keepOneBuyLinePerGood(w);
     const uint16_t backdrop[4] = {0x2945, 0x18c3, 0x0011, 0x4208};
     const uint16_t fill = scene >= 0 && scene < 4 ? backdrop[scene] : 0;
     for (uint16_t& pixel : w.canvas.pixels) pixel = fill;
