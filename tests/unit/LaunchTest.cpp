@@ -1,5 +1,6 @@
 // Launch: the arcs of a monster and of a hero frame by frame (rise, hover,
-// fall, landing with its damage), the bounces, and the dead in the air.
+// fall, landing with its damage), the bounces, the dead in the air, and homes
+// at the lowest y.
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The leap attack frame by frame: the rise, the dive onto the target (the
 // 303 of a slope stored as a float), the hop, the wait and the return home,
 // with the hold; the flat arc of no horizontal distance; a leap without its
-// target or its hero.
+// target or its hero; targets and homes at the ends of the 32-bit range.
 #include <cstdint>
 #include <cstdio>
 #include <map>
