@@ -29,10 +29,11 @@ bool holdsDeath(Battler& battler) { return conditionCounter(&battler, kDeathCond
 
 void launchFlash(Battler& battler) { flashBattler(&battler, 31, 31, 31, 33, cfg().launchFlashInterval); }
 
-// apex + t² × k, truncated.
-int32_t arcHeight(int32_t apex, int32_t step) {
+// apex + t² × k, truncated. The apex comes from a home position that may lie
+// at the end of the 32-bit range, so it is taken in 64 bits.
+int32_t arcHeight(int64_t apex, int32_t step) {
     const double t = step;
-    return truncatePixels(apex + t * t * static_cast<double>(parabolaFactor()));
+    return truncatePixels(static_cast<double>(apex) + t * t * static_cast<double>(parabolaFactor()));
 }
 
 // The jump off: sounds, a new hover length, the step back at the start.
@@ -110,8 +111,8 @@ void updateMonsterLaunch(int32_t monsterSlot) {
     const int32_t hover = arc.phase;
     arc.nextStepFrame = -hover;
     arc.step = saturatedAdd(arc.step, 1);
-    const int32_t h = monster->sprite != nullptr ? monster->sprite->height : 0;
-    int32_t apex = b.homeY - h;
+    const int64_t h = monster->sprite != nullptr ? monster->sprite->height : 0;
+    int64_t apex = b.homeY - h;
     if (apex + h / 4 <= 0) apex = -(h / 4);
     b.y = arcHeight(apex, arc.step);
     if (arc.step == 0) arc.nextStepFrame = static_cast<int32_t>(int64_t{frame} + hover);
@@ -122,7 +123,7 @@ void updateHeroLaunch(int32_t partySlot) {
     if (!launchOn() || hero == nullptr) return;
     Battler& b = hero->battler;
     LaunchArc& arc = launchState().heroes[static_cast<size_t>(partySlot)];
-    const int32_t flightY = arcHeight(b.homeY - kHeroApexHeight, arc.step);
+    const int32_t flightY = arcHeight(int64_t{b.homeY} - kHeroApexHeight, arc.step);
     const bool dead = holdsDeath(b);
     if (launchCounter(b) <= 0) {
         // A hero that died in the air keeps falling.

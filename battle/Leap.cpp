@@ -2,6 +2,7 @@
 
 #include "battle/BattleHold.h"
 #include "battle/Launch.h"
+#include "engine/Arithmetic.h"
 #include "engine/Engine.h"
 #include "engine/Tags.h"
 
@@ -20,6 +21,12 @@ int32_t frameNow() { return gameSystem()->frameCounter; }
 int32_t spriteWidth(const Monster& m) { return m.sprite != nullptr ? m.sprite->width : 0; }
 int32_t spriteHeight(const Monster& m) { return m.sprite != nullptr ? m.sprite->height : 0; }
 
+// Positions are worked out in 64 bits and saturate where they are stored: a
+// battler may stand at the end of the 32-bit range. A destination held in
+// the range is one that a saturated position can still reach.
+float destinationAt(int64_t x) { return static_cast<float>(saturated(x)); }
+void move(int32_t& position, int64_t by) { position = saturatedAdd(position, by); }
+
 // (x - b)² × a + c, evaluated in double precision.
 int32_t arcY(const LeapState& s) {
     const double dx = s.x - static_cast<double>(s.vertexX);
@@ -33,8 +40,8 @@ float arcFactor(double rise, double x, double b) {
 }
 
 void setUpDive(LeapState& s, const Battler& target, int32_t targetHeight, bool facingZero) {
-    s.destinationX = static_cast<float>(facingZero ? target.x - 24 : target.x + 24);
-    const int32_t aimY = target.y + targetHeight / 2 - 16;
+    s.destinationX = destinationAt(facingZero ? int64_t{target.x} - 24 : int64_t{target.x} + 24);
+    const int64_t aimY = int64_t{target.y} + targetHeight / 2 - 16;
     s.slope = static_cast<float>(static_cast<double>(aimY - target.y) /
                                  (static_cast<double>(s.destinationX) - target.x));
     if (s.slope == 0.0f)
@@ -46,11 +53,12 @@ void setUpDive(LeapState& s, const Battler& target, int32_t targetHeight, bool f
 }
 
 void setUpHop(LeapState& s, const Battler& target, int32_t targetWidth, bool facingZero) {
-    s.destinationX = static_cast<float>(facingZero ? target.x + targetWidth / 2 + 24 : target.x - targetWidth / 2 - 24);
+    s.destinationX = destinationAt(facingZero ? int64_t{target.x} + targetWidth / 2 + 24
+                                              : int64_t{target.x} - targetWidth / 2 - 24);
     double b = s.x + (static_cast<double>(s.destinationX) - s.x) * 0.5;
     b += facingZero ? leapStep : -leapStep;
     s.vertexX = static_cast<float>(b);
-    s.vertexY = static_cast<float>(s.y - 64);
+    s.vertexY = static_cast<float>(int64_t{s.y} - 64);
     s.factor = arcFactor(s.y - static_cast<double>(s.vertexY), s.x, s.vertexX);
 }
 
@@ -65,7 +73,7 @@ void setUpReturn(LeapState& s, const Battler& hero) {
         s.vertexX = static_cast<float>(s.x);
         s.factor = arcFactor(static_cast<double>(hero.homeY) - s.y, hero.homeX, s.x);
     } else {
-        s.vertexY = static_cast<float>(s.y - 32);
+        s.vertexY = static_cast<float>(int64_t{s.y} - 32);
         s.vertexX = static_cast<float>(s.x + (static_cast<double>(hero.homeX) - s.x) * 0.5);
         s.factor = arcFactor(s.y - static_cast<double>(s.vertexY), s.x, s.vertexX);
     }
@@ -76,15 +84,15 @@ bool arrived(const LeapState& s, bool facingZero) {
 }
 
 void dive(LeapState& s, int32_t actorId, const Battler& target, const Monster& monster, bool facingZero) {
-    const int32_t stride = static_cast<int32_t>(s.slope) == 0 ? 12 : 8;
+    const int32_t stride = truncatePixels(s.slope) == 0 ? 12 : 8;
     if (facingZero && s.x > s.destinationX)
-        s.x -= stride;
+        move(s.x, -stride);
     else if (!facingZero && s.x < s.destinationX)
-        s.x += stride;
+        move(s.x, stride);
     else
         s.leapPhase = 3;
     if (s.slope == 0.0f)
-        s.y += 12;
+        move(s.y, 12);
     else
         s.y = truncatePixels(target.y + (static_cast<double>(s.x) - target.x) * static_cast<double>(s.slope));
     drawActorPoseFrame(actorId, s.x, s.y, kPoseLeap);
@@ -93,9 +101,9 @@ void dive(LeapState& s, int32_t actorId, const Battler& target, const Monster& m
 
 void hop(LeapState& s, int32_t actorId, const Battler& hero, bool facingZero) {
     if (!facingZero && s.x > s.destinationX)
-        s.x -= leapStep;
+        move(s.x, -leapStep);
     else if (facingZero && s.x < s.destinationX)
-        s.x += leapStep;
+        move(s.x, leapStep);
     s.y = arcY(s);
     drawActorPoseFrame(actorId, s.x, s.y, kPoseLeap);
     if (!arrived(s, facingZero)) return;
@@ -110,9 +118,9 @@ void returnHome(LeapState& s, int32_t actorId, Battler& hero, bool facingZero) {
         return;
     }
     if (s.x > s.destinationX)
-        s.x -= 8;
+        move(s.x, -8);
     else if (s.x < s.destinationX)
-        s.x += 8;
+        move(s.x, 8);
     s.y = arcY(s);
     drawActorPoseFrame(actorId, s.x, s.y, kPoseStand);
     if (!arrived(s, facingZero)) return;
@@ -162,9 +170,12 @@ void updateLeapAttack(int32_t actorId, int32_t targetSlot) {
     const bool facingZero = h.facing == 0;
     switch (s.leapPhase) {
         case 1:
-            s.y -= 8;
+            move(s.y, -8);
             drawActorPoseFrame(actorId, s.x, s.y, kPoseRise);
-            if (int64_t{s.y} < int64_t{h.homeY} - 240) setUpDive(s, target, spriteHeight(*monster), facingZero);
+            // Nothing lies below the lowest y: a rise that stops there has
+            // left the screen too, whatever the home.
+            if (int64_t{s.y} < int64_t{h.homeY} - 240 || s.y == INT32_MIN)
+                setUpDive(s, target, spriteHeight(*monster), facingZero);
             break;
         case 2: dive(s, actorId, target, *monster, facingZero); break;
         case 3: hop(s, actorId, h, facingZero); break;
@@ -187,5 +198,5 @@ void drawActorPoseFrame(int32_t actorId, int32_t x, int32_t y, int32_t pose) {
     const Hero* hero = actor(actorId);
     if (hero == nullptr || pose < 0 || pose >= kBattlePoses) return;
     const Image* image = hero->poseImages[hero->battler.facing != 0 ? 1 : 0][pose];
-    drawToScreen(screenCanvas(), x - kCell / 2, y - kCell / 2, image, 0, 0, kCell, kCell);
+    drawToScreen(screenCanvas(), saturatedAdd(x, -kCell / 2), saturatedAdd(y, -kCell / 2), image, 0, 0, kCell, kCell);
 }

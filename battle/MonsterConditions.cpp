@@ -19,11 +19,13 @@ constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
 
 int32_t& trackedCap(int32_t slot) { return monsterConditionState().monsterTrackedMaxHp[slot]; }
 
-// An HP scaled per mille by variable 4036.
-int64_t scaled(int64_t hp) { return hp * variableValue(kMonsterHpScaleVariable) / 1000; }
+// An HP scaled per mille by variable 4036. The steps of the cap chain one
+// product onto another, so each product is held at the ends of the 64-bit
+// range: past them the cap saturates to the 32-bit range all the same.
+int64_t scaled(int64_t hp) { return saturatingMul64(hp, variableValue(kMonsterHpScaleVariable)) / 1000; }
 
 // The part of an HP left after the wound's loss.
-int64_t afterWound(int64_t hp) { return (100 - int64_t{cfg().woundedPercentLoss}) * hp / 100; }
+int64_t afterWound(int64_t hp) { return saturatingMul64(100 - int64_t{cfg().woundedPercentLoss}, hp) / 100; }
 
 }  // namespace
 

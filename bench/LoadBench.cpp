@@ -30,8 +30,8 @@ double processorSeconds() {
 class ItemsScenario {
 public:
     explicit ItemsScenario(int count) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-load-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        folder_ = standin::makeTemporaryFolder("veskar-load-");
+        if (folder_.empty()) folder_ = ".";
         file_ = folder_ + "/items-" + std::to_string(count) + ".json";
         std::ofstream out(file_, std::ios::binary);
         out << "{\"description\": \"many items\", \"game\": {\"items\": {";

@@ -132,8 +132,8 @@ void measure(benchmark::State& state, const Case& c) {
 class GameFolder {
 public:
     GameFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        path_ = standin::makeTemporaryFolder("veskar-bench-");
+        if (path_.empty()) path_ = ".";
         picture("Picture/Black.png", 320, 240, {0x000000});
         picture("Picture/White.png", 320, 240, {0xffffff});
         picture("Picture/MonsterHudOther.png", 64, 32, {0x203060, 0x40ff40, 0xff4040, 0xffffff});
@@ -327,8 +327,8 @@ class HeavyScenario {
 public:
     static constexpr int kFrames = 600;
     HeavyScenario() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veskar-heavy-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : ".";
+        folder_ = standin::makeTemporaryFolder("veskar-heavy-");
+        if (folder_.empty()) folder_ = ".";
         std::ofstream out(folder_ + "/heavy.json", std::ios::binary);
         out << R"({"description": "a heavy battle",
  "ini": {"refreshRate": 1, "battleMessageDisplay": 1, "battleMessageFade": 2000000000, "battleMessageSpeed": 5,

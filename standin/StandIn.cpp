@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/Arithmetic.h"
 #include "engine/Host.h"
 
 namespace standin {
@@ -541,9 +542,23 @@ void holdLogicalKey(int32_t key, bool down) {
     if (key >= 0 && key < 11) holdKey(kKeyCodes[key], down);
 }
 
+namespace {
+// The engine keeps one line of the buy window per good: lines that a test
+// gave the window past the goods it gave are taken back.
+void keepOneBuyLinePerGood(World& w) {
+    const ShopGoods* goods = w.shopScene->goods;
+    MenuWindow* buyWindow = w.shopScene->buyWindow;
+    if (goods == nullptr || buyWindow == nullptr || goods->itemIds == nullptr || goods->itemIds != w.goodsItemIds.data())
+        return;
+    const auto count = static_cast<int32_t>(w.goodsItemIds.size());
+    if (buyWindow->entryCount > count) buyWindow->entryCount = count;
+}
+}  // namespace
+
 void engineFrame(int32_t scene) {
     World& w = *gWorld;
     ++w.gameSystem->frameCounter;
+    keepOneBuyLinePerGood(w);
     const uint16_t backdrop[4] = {0x2945, 0x18c3, 0x0011, 0x4208};
     const uint16_t fill = scene >= 0 && scene < 4 ? backdrop[scene] : 0;
     if (!w.countOnly)
@@ -563,7 +578,10 @@ void engineFrame(int32_t scene) {
     }
     if (!w.drawBattlers || w.countOnly) return;
     auto paintCentred = [](const Battler& battler, const Image* image) {
-        if (image != nullptr) paintImage(battler.x - image->width / 2, battler.y - image->height / 2, image);
+        // The module may leave a battler at an end of the 32-bit range.
+        if (image != nullptr)
+            paintImage(saturated(int64_t{battler.x} - image->width / 2), saturated(int64_t{battler.y} - image->height / 2),
+                       image);
     };
     for (int32_t i = 0; i < monsters->count; ++i) {
         const auto* monster = static_cast<const Monster*>(monsters->records[i]);

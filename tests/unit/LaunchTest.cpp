@@ -1,6 +1,8 @@
 // Launch: the arcs of a monster and of a hero frame by frame (rise, hover,
-// fall, landing with its damage), the bounces, and the dead in the air.
+// fall, landing with its damage), the bounces, the dead in the air, and homes
+// at the lowest y.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,29 @@ TEST_F(Launch, TheTopStaysOnScreenAndADeadMonsterLosesTheConditionOnceFaded) {
     fly(monster(0), arc, 6, 1, [] { updateMonsterLaunch(0); });
     EXPECT_EQ(launch(monster(0)), 0);
     EXPECT_EQ(monster(0)->y, -12);  // where its last advance left it
+}
+
+// Homes at the lowest y (an ejected monster's saturated position, a hero's
+// home from data): the tops are taken in 64 bits, positions saturate.
+TEST_F(Launch, HomesAtTheLowestYFlyWithoutOverflow) {
+    monster(0)->y = INT32_MIN;
+    launch(monster(0)) = 1;
+    standin::resetRand();
+    standin::scriptRand({0, 0});  // no hover
+    // The top, INT32_MIN - 40, is held at -(40 / 4): y = -10 + t * t * 4.
+    EXPECT_EQ(fly(monster(0), mod().carried.launch.monsters[0], 1, 6, [] { updateMonsterLaunch(0); }),
+              (std::vector<Point>{{INT32_MIN, -3}, {6, -2}, {-6, -1}, {-10, 0}, {-6, 1}, {INT32_MIN, 1}}));
+    EXPECT_EQ(launch(monster(0)), 0);
+
+    hero(1)->y = hero(1)->homeY = INT32_MIN + 10;
+    launch(hero(1)) = 1;
+    // The top lies 64 above home, past the end: y = INT32_MIN + 10 - 64 + t * t * 4, saturated.
+    EXPECT_EQ(fly(hero(1), mod().carried.launch.heroes[0], 1, 10, [] { updateHeroLaunch(0); }),
+              (std::vector<Point>{{INT32_MIN + 10, -3}, {INT32_MIN, -2}, {INT32_MIN, -1}, {INT32_MIN, 0},
+                                  {INT32_MIN, 1}, {INT32_MIN, 2}, {INT32_MIN, 3}, {INT32_MIN, 4},
+                                  {INT32_MIN + 10, 5}, {INT32_MIN + 10, -3}}));
+    EXPECT_EQ(launch(hero(1)), 0);
+    EXPECT_EQ(hero(1)->hp, 108);
 }
 
 TEST_F(Launch, AHeroFollowsTheStepBeforeTheAdvanceAndLandsOnTheComputedHeight) {

@@ -1,7 +1,8 @@
 // The leap attack frame by frame: the rise, the dive onto the target (the
 // 303 of a slope stored as a float), the hop, the wait and the return home,
 // with the hold; the flat arc of no horizontal distance; a leap without its
-// target or its hero.
+// target or its hero; targets and homes at the ends of the 32-bit range.
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -185,6 +186,49 @@ TEST_F(Leap, ALeapWithoutItsTargetOrItsHeroEndsAtOnce) {
     EXPECT_EQ(hero(1)->y, 120);
     EXPECT_EQ(leap().leapActive, 0);
     EXPECT_EQ(w().battleScene->hold, 0);
+}
+
+// Targets and homes at the ends of the 32-bit range (a monster that eject or
+// a launch arc left there, a home from data): positions are worked out in 64
+// bits and saturate, and each phase still ends.
+TEST_F(Leap, TargetsAndHomesAtTheEndsOfTheRangeSaturate) {
+    struct Case {
+        const char* name;
+        int32_t targetX, targetY, facing, homeY;
+        int32_t framesToReturn;  // rise, dive and hop
+        Drawn hopEnd;            // where the return starts
+    };
+    const std::vector<Case> cases = {
+        {"a target at the lowest x and y", INT32_MIN, INT32_MIN, 0, 120, 33, {INT32_MIN, -64, 7}},
+        {"a target at the highest x and the lowest y, facing 1", INT32_MAX, INT32_MIN, 1, 120, 33,
+         {INT32_MAX, INT32_MIN, 7}},
+        {"a home near the lowest y: the rise stops at the end", 100, 120, 0, INT32_MIN + 100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monster(0)->x = c.targetX;
+        monster(0)->y = c.targetY;
+        hero(1)->facing = c.facing;
+        place(250, c.homeY);
+        start();
+        int32_t count = 0;
+        while (leap().leapPhase != 4 && count < 400) {
+            frames(1);
+            ++count;
+        }
+        ASSERT_EQ(leap().leapPhase, 4);
+        if (c.framesToReturn > 0) {
+            EXPECT_EQ(count, c.framesToReturn);
+            EXPECT_EQ((Drawn{leap().x, leap().y, 7}), c.hopEnd);
+        }
+        // The wait, then home at 8 a frame.
+        const int32_t from = leap().x;
+        frames(20);
+        EXPECT_EQ(leap().x, from);
+        frames(2);
+        EXPECT_EQ(int64_t{leap().x} - from, from < 250 ? 16 : -16);
+        resetBattleState();
+    }
 }
 
 TEST_F(Leap, OnlyTheActingHerosStepAdvancesItAndABattleStartClearsIt) {

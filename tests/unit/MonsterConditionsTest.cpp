@@ -2,6 +2,7 @@
 // bubble and wound, eject until off screen, the "!8!" death at 0 MP, the HP
 // loss and down flag, the on-hit step once per finished hero action, and the
 // loop's gates.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ TEST_F(MonsterConditions, TheHpCapFollowsTheScaleAndTheConditions) {
         int32_t scale{};
         int32_t virus{}, bubble{}, wound{};
         int32_t loss{};
+        int32_t base = 200;
         int32_t capBefore{}, hp{};
         int32_t cap{}, hpAfter{}, woundAfter{}, bubbleAfter{};
     };
@@ -89,11 +91,28 @@ TEST_F(MonsterConditions, TheHpCapFollowsTheScaleAndTheConditions) {
          .capBefore = 200, .hp = 150, .cap = 1, .hpAfter = 1, .woundAfter = 1},
         {.name = "virus with no cap yet starts at the HP", .scale = 1000, .virus = 1, .loss = 25, .capBefore = -1,
          .hp = 150, .cap = 150, .hpAfter = 150},
+        // Steps past 32 bits keep their exact value while it fits in 64; past
+        // that the cap saturates like any other.
+        {.name = "a wound past 32 bits brought back by the scale", .scale = 500, .wound = 2, .loss = -100,
+         .base = 2000000000, .capBefore = 200, .hp = 2100000000, .cap = 2000000000, .hpAfter = 2000000000,
+         .woundAfter = 2},
+        {.name = "a huge negative loss on a large HP and scale", .scale = INT32_MAX, .wound = 2, .loss = INT32_MIN,
+         .base = 2000000000, .capBefore = 200, .hp = 2000000000, .cap = INT32_MAX, .hpAfter = 2000000000,
+         .woundAfter = 2},
+        {.name = "the same on a negative database maximum holds it at 1", .scale = INT32_MAX, .wound = 2,
+         .loss = INT32_MIN, .base = -400, .capBefore = 200, .hp = 150, .cap = 1, .hpAfter = 1, .woundAfter = 2},
+        {.name = "bubble on the lowest HP at the lowest scale", .scale = INT32_MIN, .bubble = 2, .loss = 25,
+         .base = INT32_MIN, .capBefore = 200, .hp = 2000000000, .cap = INT32_MAX, .hpAfter = 2000000000,
+         .bubbleAfter = 2},
+        {.name = "bubble and a huge negative loss", .scale = INT32_MAX, .bubble = 2, .wound = 2, .loss = INT32_MIN,
+         .base = INT32_MAX, .capBefore = 200, .hp = 2000000000, .cap = INT32_MAX, .hpAfter = 2000000000,
+         .woundAfter = 2, .bubbleAfter = 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         variableRef(kMonsterHpScaleVariable) = c.scale;
         mod().config.woundedPercentLoss = c.loss;
+        monsterTemplate(kTemplate)->maxHp = c.base;
         counter(0, kVirus) = static_cast<int16_t>(c.virus);
         counter(0, kBubble) = static_cast<int16_t>(c.bubble);
         counter(0, kWound) = static_cast<int16_t>(c.wound);

@@ -4,6 +4,12 @@
 // comments may be anything; the module must never fault the engine (an index
 // below an array's base, a block copy outside an image), throw, trip a
 // sanitizer or wait for ever. A failing game names its number and its step.
+// The last games are coherent: their configuration and data agree (distinct
+// switches for every kind of row and trigger, tagged gear that the heroes
+// wear, a leap skill), they visit the equipment screen and the shop, and a
+// battle the module holds runs on until it is released, so that features
+// behind several keys at once act.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -14,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +30,13 @@
 namespace {
 
 constexpr uint64_t kSeed = 0x5645534b41520012ull;
-constexpr int kGames = 40;
+constexpr int kGames = 50;
+// Games from this one on are coherent (below); the ones before are as they
+// have always been drawn.
+constexpr int kFirstCoherentGame = 40;
 constexpr int kStepsPerGame = 90;
+// Battle frames a game may spend in a held battle on top of its steps.
+constexpr int kHeldFramesPerGame = 130;
 // A step that takes longer than this is taken as a loop that never ends.
 constexpr auto kStuckAfter = std::chrono::seconds(60);
 
@@ -102,6 +114,33 @@ const char* const kCommands[] = {
     "hero_has_condition", "get_event_id", "disable_event", "death_sentence_trigger", "death_sentence",
     "move_event", "move_world_map_events", "erase_hero_info", "draw_hero_info", "not_a_command"};
 
+// The keys of a coherent game: every row marker and every counter trigger a
+// switch of its own, the lists naming the attributes and conditions that the
+// game below tags and gives its gear, so that features behind several keys
+// at once act.
+const std::map<std::string, std::string> kCoherentKeys = {
+    {"stealCommonSwitch", "1"}, {"stealRareSwitch", "2"}, {"stealMoneySwitch", "3"}, {"morphItemSwitch", "4"},
+    {"morphMoneySwitch", "5"}, {"counterNextSwitch", "6"}, {"counterImmediateSwitch", "7"},
+    {"counterReturnNextSwitch", "8"}, {"counterReturnImmediateSwitch", "9"}, {"counterSelfNextSwitch", "10"},
+    {"counterSelfImmediateSwitch", "11"}, {"staggerSwitch", "12"}, {"counterSkillSwitch", "13"},
+    {"counterResistDownSwitch", "14"}, {"counterItemSwitch", "15"}, {"counterConditionSwitch", "16"},
+    {"counterResistSwitch", "17"}, {"counterRaspSwitch", "18"}, {"counterReviveSwitch", "19"},
+    {"counterBoonSwitch", "20"}, {"counterHealSwitch", "21"}, {"counterPhysicalSwitch", "22"},
+    {"counterSwitches", "23,24"}, {"counterAttributes", "1,3"}, {"counterMessageSwitch", "0"},
+    {"counterMessageFrames", "12"}, {"scanDelay", "10"}, {"scanFadeSpeed", "51"}, {"counterPercentageGlobalVariable", "4050"}, {"healAttributeId", "5"}, {"boonList", "41,42"},
+    {"conditionList", "43,44,2"}, {"physicalAttributeList", "11,12,13"}, {"elementList", "6,7"},
+    {"symbolAttributeList", "8,5"}, {"namedAttributeList", "9"}, {"slayerList", "10"}, {"shellAttributeId", "25"},
+    {"boostAttributeId", "26"}, {"staggerConditionId", "39"}, {"heroWeaponStyleStartVariable", "4101"},
+    {"launchConditionId", "38"}, {"launchTime", "4"}, {"launchCoefficient", "3000"}};
+
+// Condition names of a coherent game, from id 30 on: the tags that act
+// through a skill's, an item's or the gear's condition sets.
+constexpr int32_t kFirstCoherentCondition = 30;
+constexpr int32_t kLeapCondition = 31, kScalingCondition = 32, kStyleCondition = 33;
+const std::vector<std::string> kCoherentConditions = {"Chain !22!", "Jump !31!", "Scale !19!", "Style !24!",
+                                                     "Boons !30!", "Immune !29!", "Power !11!", "Drain !10!",
+                                                     "Launch", "Stagger", "Pace !23!"};
+
 // What the watchdog reports when a step does not end.
 std::atomic<uint64_t> gProgress{0};
 std::string gStepName;
@@ -134,8 +173,14 @@ protected:
                                                          "-99999999999", "0x10", "1,2", "\t3"};
         std::string ini = "[Veskar]\n";
         for (const ConfigKey& key : kConfigurationKeys) {
-            if (d.percent(10)) continue;
             const std::string name(key.name);
+            if (coherent_ && d.percent(95)) {
+                if (auto found = kCoherentKeys.find(name); found != kCoherentKeys.end()) {
+                    ini += name + "=" + found->second + "\n";
+                    continue;
+                }
+            }
+            if (d.percent(10)) continue;
             auto ends = [&](const std::string& suffix) {
                 return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
             };
@@ -189,6 +234,7 @@ protected:
             for (int32_t& rate : attribute->rates) rate = d.percent(70) ? d.between(-20, 120) : d.integer();
         }
         skills_.clear();
+        gear_.clear();
         for (int i = d.below(12); i > 0; --i) {
             skills_.push_back(d.between(1, 175));
             SkillRecord* skill = skillRecord(skills_.back());
@@ -230,14 +276,15 @@ protected:
             for (int i = d.below(8); i > 0; --i) {
                 MonsterAction* row = standin::addMonsterAction(monster);
                 row->switchOnFlag = static_cast<uint8_t>(d.percent(85) ? 1 : 0);
-                row->switchOnId = d.switchId();
-                row->switchOffId = d.switchId();
+                row->switchOnId = coherent_ && d.percent(80) ? d.between(1, 12) : d.switchId();
+                row->switchOffId = coherent_ && d.percent(80) ? d.between(13, 24) : d.switchId();
                 row->skillId = d.percent(50) ? d.between(-5, 900) : d.integer();
-                row->rating = d.integer();
+                row->rating = coherent_ && d.percent(80) ? d.between(30, 100) : d.integer();
                 row->kind = static_cast<ActionKind>(d.below(5));
                 row->basicId = static_cast<BasicAction>(d.below(9));
             }
         }
+        if (coherent_) coherentGame(d);
         std::vector<int32_t> members;
         for (int slot = 0; slot < 4; ++slot) members.push_back(d.percent(75) ? d.between(1, 13) : 0);
         standin::setParty(members);
@@ -247,7 +294,16 @@ protected:
             hero->battler.hp = d.integer();
             hero->battler.mp = d.integer();
             hero->level = d.integer();
-            for (int16_t& item : hero->equipment) item = static_cast<int16_t>(d.percent(70) ? d.between(0, 900) : d.integer());
+            for (int32_t slot = 0; slot < 5; ++slot) {
+                // Gear of the slot's type, mostly.
+                std::vector<int32_t> fitting;
+                for (int32_t id : gear_)
+                    if (itemRecord(id)->type == slot + 1 || d.percent(10)) fitting.push_back(id);
+                hero->equipment[slot] = static_cast<int16_t>(!fitting.empty() && d.percent(70) ? d.pick(fitting)
+                                                             : d.percent(70)                   ? d.between(0, 900)
+                                                                                               : d.integer());
+            }
+            if (coherent_) hero->twoWeapons = static_cast<uint8_t>(d.below(2));
             for (int i = d.below(3); i > 0; --i)
                 hero->battler.conditions.entries[d.below(44)] = static_cast<int16_t>(d.between(-2, 3));
         }
@@ -299,6 +355,71 @@ protected:
         for (int i = d.below(20); i > 0; --i) switchRef(d.between(1, 5400)) = 1;
         w().battleScene->phase = d.pick(std::vector<BattlePhase>{kPhaseRunning, kPhaseRunning, kPhaseRunning, kPhasePaused, kPhaseLeaving});
         w().party->stepCount = d.between(0, 5);
+        if (coherent_) w().gameSystem->systemGraphic->tiledBackground = static_cast<uint8_t>(d.below(2));
+    }
+
+    // Tagged attributes and conditions, gear that carries them, a leap skill,
+    // and the variables the coherent keys name.
+    void coherentGame(Draw& d) {
+        for (size_t i = 0; i < kCoherentConditions.size(); ++i) {
+            ConditionRecord* condition = conditionRecord(kFirstCoherentCondition + static_cast<int32_t>(i));
+            standin::setText(condition->name, kCoherentConditions[i]);
+            condition->modeOrFactor = d.between(0, 3);
+            condition->powerFactor = d.percent(80) ? d.between(50, 300) : d.integer();
+            for (int32_t& rate : condition->rates) rate = d.percent(70) ? d.between(0, 30) : d.integer();
+        }
+        // "!19!" of mode 1 scales skills with the scaling attributes.
+        if (d.percent(60)) conditionRecord(kScalingCondition)->modeOrFactor = 1;
+        for (int32_t id : {14, 15, 27, 28, 57}) standin::setText(attributeRecord(id)->name, id >= 27 ? "@" : "Scaled");
+        for (int32_t id = 5; id <= 13; ++id) standin::setText(attributeRecord(id)->name, "Fire");
+        for (int32_t hero = 1; hero <= 12; ++hero) variableRef(4100 + hero) = d.pick(std::vector<int32_t>{27, 28, 0});
+        variableRef(4050) = d.percent(80) ? 100 : d.between(0, 100);
+        for (int32_t id = 1; id <= 30; ++id) {
+            ItemRecord* item = itemRecord(id);
+            if (!d.percent(60)) continue;
+            gear_.push_back(id);
+            item->type = static_cast<ItemType>(d.between(kItemWeapon, kItemAccessory));
+            item->conditionChance = d.percent(70) ? d.between(1, 100) : d.integer();
+            item->conditionMode = d.percent(60) ? 0 : d.between(1, 2);
+            item->attackBonus = d.between(-20, 40);
+            item->defenseBonus = d.between(-20, 40);
+            for (int i = d.between(1, 6); i > 0; --i) mark(item->attributeSet, d.between(1, 30));
+            for (int i = d.between(1, 4); i > 0; --i) mark(item->conditionSet, d.between(30, 44));
+            if (d.percent(50)) {
+                for (int32_t id2 : {11, 12, 13}) mark(item->attributeSet, id2);
+            }
+            // Weapons with a style ("@") that "!24!" swaps.
+            if (d.percent(item->type == kItemWeapon ? 80 : 30)) mark(item->attributeSet, 27);
+            if (item->type == kItemWeapon && d.percent(50)) mark(item->conditionSet, kStyleCondition);
+        }
+        // Steal rates of 0 leave kinds of rows that no steal can take.
+        for (int32_t id : {1, 3})
+            for (int32_t& rate : attributeRecord(id)->rates)
+                if (d.percent(30)) rate = 0;
+        // A leap skill at one monster, and skills with tagged conditions and
+        // the scaling attributes.
+        leapSkill_ = d.between(1, 175);
+        mark(skillRecord(leapSkill_)->conditionSet, kLeapCondition);
+        skillRecord(leapSkill_)->scope = kScopeAllEnemies;
+        for (int i = d.between(1, 3); i > 0; --i) {
+            skills_.push_back(d.between(1, 175));
+            SkillRecord* skill = skillRecord(skills_.back());
+            mark(skill->conditionSet, d.between(30, 44));
+            mark(skill->attributeSet, d.pick(std::vector<int32_t>{14, 15, 57, 1, 3}));
+            skill->scope = d.percent(60) ? kScopeAllEnemies : static_cast<SkillScope>(d.between(0, 5));
+            skill->power = d.between(0, 500);
+        }
+    }
+    static void mark(DArray<uint8_t>& set, int32_t id) {
+        if (set.size < id) standin::setArraySize<uint8_t>(set, id, 0);
+        set.entries[id - 1] = 1;
+    }
+
+    // What holds the battle advances only in battle phase 0.
+    bool battleHeld() {
+        const auto& owners = mod().battle.hold.active;
+        return w().battleScene->hold != 0 && w().battleScene->phase == 0 &&
+               std::find(owners.begin(), owners.end(), true) != owners.end();
     }
 
     void check(const char* what) {
@@ -334,7 +455,20 @@ protected:
         // Mostly aimed at a monster of the battle.
         a.targetType = static_cast<TargetType>(d.percent(60) ? d.between(3, 4) : d.percent(90) ? d.below(5) : d.below(256));
         a.targetIndex = d.percent(70) ? d.below(std::max(monsterPartyCount(), 1)) : d.slot();
+        // A coherent game's hero attacks or leaps now and then, at a monster
+        // of the battle.
+        if (coherent_ && !isMonster(battler) && d.percent(25)) {
+            a.kind = kActionBasic;
+            a.basicId = kBasicAttack;
+        } else if (coherent_ && !isMonster(battler) && d.percent(30)) {
+            a.kind = kActionSkill;
+            a.skillId = leapSkill_;
+            a.targetType = kTargetOneMonster;
+            a.targetIndex = d.below(std::max(monsterPartyCount(), 1));
+            battler->hp = std::max(battler->hp, 1);
+        }
         battler->busy = d.below(2);
+        if (coherent_ && !isMonster(battler) && d.percent(80)) w().battleScene->actingHeroId = battler->id;
         onDoBattlerAction(battler, d.percent(70));
         check("onDoBattlerAction");
         if (d.percent(50)) {
@@ -376,6 +510,53 @@ protected:
         if (d.percent(50)) addItems(party(), d.between(1, 876), d.between(1, 99));
     }
 
+    // A visit to the equipment screen or the shop as the engine runs them:
+    // the slot phase, the item list with key [1] held now and then, back to
+    // the slots; or the shop's top menu, buying and selling with the number
+    // keys. The party's gear is what the screens show.
+    void menuVisit(Draw& d) {
+        MenuScene& menu = *w().menuScene;
+        ShopScene& shop = *w().shopScene;
+        MenuWindow& list = *menu.equipmentWindow;
+        MenuWindow& slots = *list.subWindow;
+        const bool inShop = d.percent(40);
+        const int32_t scene = inShop ? kShopScene : kMenuScene;
+        std::vector<int32_t> members;
+        for (int32_t slot = 0; slot < 4; ++slot)
+            if (const Hero* hero = partyMember(slot)) members.push_back(hero->battler.id);
+        if (inShop) {
+            w().goodsItemIds.clear();
+            for (int i = d.between(1, 6); i > 0; --i)
+                w().goodsItemIds.push_back(!gear_.empty() && d.percent(70) ? d.pick(gear_) : d.between(1, 876));
+            shop.goods->itemIds = w().goodsItemIds.data();
+            shop.buyWindow->entryCount = static_cast<int32_t>(w().goodsItemIds.size());
+        } else {
+            menu.subScreen = kMenuEquipmentScreen;
+            list.heroId = members.empty() || d.percent(10) ? d.between(0, 13) : d.pick(members);
+            list.entryCount = d.between(1, 6);
+        }
+        for (int frame = d.between(2, 5); frame > 0; --frame) {
+            if (inShop) {
+                shop.subState = static_cast<ShopSubState>(d.pick(std::vector<int32_t>{0, 1, 1, 4}));
+                for (MenuWindow* window : {shop.buyWindow, shop.sellWindow}) {
+                    window->listActive = static_cast<uint8_t>(d.percent(85));
+                    window->selectedEntry = d.between(-1, 6);
+                }
+                standin::holdLogicalKey(d.between(7, 10), d.percent(50));
+            } else {
+                slots.listActive = static_cast<uint8_t>(d.percent(35));
+                list.listActive = static_cast<uint8_t>(slots.listActive == 0 || d.percent(10));
+                slots.selectedEntry = d.percent(40) ? 0 : d.percent(90) ? d.between(0, 4) : d.integer();
+                list.selectedEntry = d.between(-1, list.entryCount);
+                standin::holdLogicalKey(d.percent(80) ? 7 : d.below(11), d.percent(50));
+            }
+            standin::engineFrame(scene);
+            onFrame(scene);
+            check("menu visit");
+            if (HasFatalFailure()) return;
+        }
+    }
+
     void change(Draw& d) {
         switch (d.below(8)) {
             case 7: menuAndShop(d); break;
@@ -394,12 +575,14 @@ protected:
     }
 
     void playGame(int game, Draw& d) {
+        coherent_ = game >= kFirstCoherentGame;
         writeRandomConfiguration(d);
         char module[] = "Veskar";
         onStartup(module);
         randomGame(d);
         onInitFinished();
         check("onInitFinished");
+        int32_t heldFrames = 0;
         for (int step = 0; step < kStepsPerGame; ++step) {
             gStepName = "game " + std::to_string(game) + " step " + std::to_string(step);
             ++gProgress;
@@ -407,10 +590,15 @@ protected:
             if (kind < 35) {
                 battleFrame(d);
             } else if (kind < 45) {
-                const int32_t scene = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3, 4, -1});
-                standin::engineFrame(scene);
-                onFrame(scene);
-            } else if (kind < 65) {
+                if (coherent_ && d.percent(50)) {
+                    menuVisit(d);
+                } else {
+                    const int32_t scene = d.pick(std::vector<int32_t>{0, 0, 0, 1, 3, 4, -1});
+                    standin::engineFrame(scene);
+                    onFrame(scene);
+                }
+            } else if (kind < 65 || (kind < 85 && coherent_ && d.percent(60))) {
+                // A coherent game acts more and comments less.
                 action(d);
             } else if (kind < 85) {
                 comment(d);
@@ -424,12 +612,26 @@ protected:
             }
             check(gStepName.c_str());
             if (HasFatalFailure()) return;
+            // While the module holds the battle (a leap, a counter message, a
+            // morph, the scan panel) the engine only runs its frames, and the
+            // player may press a key.
+            while (coherent_ && battleHeld() && heldFrames < kHeldFramesPerGame) {
+                ++heldFrames;
+                ++gProgress;
+                if (d.percent(25)) standin::holdLogicalKey(d.below(11), d.percent(50));
+                battleFrame(d);
+                check(gStepName.c_str());
+                if (HasFatalFailure()) return;
+            }
         }
         onExit();
         check("onExit");
     }
 
     std::vector<int32_t> skills_;
+    std::vector<int32_t> gear_;
+    bool coherent_ = false;
+    int32_t leapSkill_ = 0;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameLoop.h"
 #include "engine/Host.h"
 #include "standin/StandIn.h"
 
@@ -201,6 +202,30 @@ TEST_F(StandInDrawing, PositionsNearTheEndsOfTheRangeDrawNothing) {
     }
     EXPECT_TRUE(std::equal(std::begin(before.pixels), std::end(before.pixels), canvas.pixels));
     destroyImage(image);
+}
+
+// The battle frame paints battlers centred on their positions; those the
+// module left at the ends of the 32-bit range paint nothing.
+TEST_F(StandInDrawing, BattlersAtTheEndsOfTheRangePaintNothing) {
+    standin::World& w = standin::world();
+    w.drawBattlers = true;
+    Image* sprite = randomImage(40, 30);
+    const int32_t far[] = {INT32_MAX, INT32_MIN, INT32_MIN + 3};
+    std::vector<int32_t> templates(std::size(far) * 2, 1);
+    standin::setMonsters(templates);
+    for (size_t i = 0; i < templates.size(); ++i) {
+        auto* monster = static_cast<Monster*>(w.monsterParty->list->records[i]);
+        monster->sprite = sprite;
+        monster->battler.visible = 1;
+        monster->battler.hp = 10;
+        monster->battler.x = i % 2 == 0 ? far[i / 2] : 160;
+        monster->battler.y = i % 2 == 0 ? 120 : far[i / 2];
+    }
+    standin::engineFrame(kBattleScene);
+    const uint16_t backdrop = w.canvas.pixels[0];
+    EXPECT_TRUE(std::all_of(std::begin(w.canvas.pixels), std::end(w.canvas.pixels),
+                            [&](uint16_t pixel) { return pixel == backdrop; }));
+    destroyImage(sprite);
 }
 
 // A picture is decoded once and kept; a file rewritten on disk gives the new
