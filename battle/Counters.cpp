@@ -27,13 +27,10 @@ const MonsterAction* counterRow(int32_t slot, int32_t n) {
     return monsterActionRow(counterMonster(slot) != nullptr ? templateOfSlot(slot) : nullptr, n);
 }
 
-// Whether a skill's attribute or condition set holds an id; an id below 1
-// names nothing the set could hold.
-bool setMarks(const DArray<uint8_t>& set, int32_t id) { return id >= 1 && arrayPeek(set, id) != 0; }
-
-bool setMarksAny(const DArray<uint8_t>& set, const std::vector<int32_t>& ids) {
+// Whether a skill's attribute or condition set holds any of the ids.
+bool setHoldsAny(const DArray<uint8_t>& set, const std::vector<int32_t>& ids) {
     for (int32_t id : ids)
-        if (setMarks(set, id)) return true;
+        if (setHolds(set, id)) return true;
     return false;
 }
 
@@ -44,20 +41,20 @@ bool skillOnMonstersTriggers(int32_t trigger, const SkillRecord& skill) {
     const Configuration& c = cfg();
     for (size_t i = 0; i < c.counterSwitches.size(); ++i) {
         if (trigger != c.counterSwitches[i] || i >= c.counterAttributes.size()) continue;
-        if (setMarks(skill.attributeSet, c.counterAttributes[i])) return true;
+        if (setHolds(skill.attributeSet, c.counterAttributes[i])) return true;
     }
     if (trigger == c.counterRaspSwitch && skill.raspCounterFlag != 0) return true;
     if (trigger == c.counterResistDownSwitch && skill.resistCounterFlag != 0) return true;
-    return trigger == c.counterConditionSwitch && setMarksAny(skill.conditionSet, c.conditionList);
+    return trigger == c.counterConditionSwitch && setHoldsAny(skill.conditionSet, c.conditionList);
 }
 
 // The triggers of a skill aimed at heroes. A boon row whose skill holds no
 // boon fails without the tests after it.
 bool skillOnHeroesTriggers(int32_t trigger, const SkillRecord& skill) {
     const Configuration& c = cfg();
-    if (trigger == c.counterHealSwitch && setMarks(skill.attributeSet, c.healAttributeId)) return true;
-    if (trigger == c.counterBoonSwitch) return setMarksAny(skill.conditionSet, c.boonList);
-    if (trigger == c.counterReviveSwitch && setMarks(skill.conditionSet, kDeathConditionId) && skill.reviveCounterFlag != 0)
+    if (trigger == c.counterHealSwitch && setHolds(skill.attributeSet, c.healAttributeId)) return true;
+    if (trigger == c.counterBoonSwitch) return setHoldsAny(skill.conditionSet, c.boonList);
+    if (trigger == c.counterReviveSwitch && setHolds(skill.conditionSet, kDeathConditionId) && skill.reviveCounterFlag != 0)
         return true;
     return trigger == c.counterResistSwitch && skill.resistCounterFlag != 0;
 }
