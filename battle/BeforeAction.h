@@ -27,7 +27,7 @@ inline constexpr BattleActionVariables battleActionVariables{};
 // The target of the latest action that named one: kept across battles, as
 // nothing resets it at a battle start.
 struct LastTargetCarried {
-    uint8_t lastTargetType = 0;
+    TargetType lastTargetType = kTargetNone;
     int32_t lastTargetIndex = 0;
 };
 LastTargetCarried& lastTargetCarried();

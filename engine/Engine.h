@@ -92,8 +92,8 @@ T arrayPeek(const DArray<T>& array, int32_t id, T fill = T{}) {
     return array.entries[id - 1];
 }
 
-// Whether a 1-based attribute or condition set holds the id; read without
-// growing it.
+// Whether a 1-based attribute or condition set holds the id (an id below 1
+// names none); read without growing it.
 inline bool setHolds(const DArray<uint8_t>& set, int32_t id) { return arrayPeek(set, id) != 0; }
 
 // Bounded read of a 0-based array that never grows it.

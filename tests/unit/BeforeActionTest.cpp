@@ -94,18 +94,18 @@ TEST_F(BeforeActionHook, GrowsTheGameArraysToTheLastActionNumbers) {
 TEST_F(BeforeActionHook, KeepsTheLastSingleTargetAcrossGroupActions) {
     setAction(hero(1), attackAction().onMonster(2));
     onDoBattlerAction(hero(1), true);
-    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 3);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, kTargetOneMonster);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
     setAction(hero(2), skillAction(5).onMonsters());
     onDoBattlerAction(hero(2), true);
-    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 4);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, kTargetAllMonsters);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 2);
 
     // The end steps also run for a first try of 0.
     setAction(monster(0), skillAction(5).onHero(1));
     onDoBattlerAction(monster(0), false);
-    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, 1);
+    EXPECT_EQ(mod().carried.beforeAction.lastTargetType, kTargetOneHero);
     EXPECT_EQ(mod().carried.beforeAction.lastTargetIndex, 1);
 }
 
