@@ -8,8 +8,11 @@
 // switches for every kind of row and trigger, tagged gear that the heroes
 // wear, a leap skill), they visit the equipment screen and the shop, and a
 // battle the module holds runs on until it is released, so that features
-// behind several keys at once act.
+// behind several keys at once act. What a coherent game adds on top (steals
+// until a monster's rows run out, scaled skills, dispelling weapons) comes
+// from a second draw, so that the first one stays as it was.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -34,6 +37,8 @@ constexpr int kGames = 50;
 // Games from this one on are coherent (below); the ones before are as they
 // have always been drawn.
 constexpr int kFirstCoherentGame = 40;
+// Mixed into a game's seed for the coherent games' second draw.
+constexpr uint64_t kMoreSeed = 0x6d6f726500000001ull;
 constexpr int kStepsPerGame = 90;
 // Battle frames a game may spend in a held battle on top of its steps.
 constexpr int kHeldFramesPerGame = 130;
@@ -356,6 +361,74 @@ protected:
         w().battleScene->phase = d.pick(std::vector<BattlePhase>{kPhaseRunning, kPhaseRunning, kPhaseRunning, kPhasePaused, kPhaseLeaving});
         w().party->stepCount = d.between(0, 5);
         if (coherent_) w().gameSystem->systemGraphic->tiledBackground = static_cast<uint8_t>(d.below(2));
+        if (coherent_) coherentAdditions();
+    }
+
+    // From the second draw: steal rows of every kind on every monster, a
+    // steal skill at one monster (scaled now and then) whose attribute takes
+    // only some kinds of rows, each game the next choice, so that a monster
+    // robbed of those has none left for it; gear with the scaling condition
+    // and weapons that dispel.
+    void coherentAdditions() {
+        Draw& m = more_;
+        for (int32_t id = 1; id <= 10; ++id) {
+            for (int i = m.between(1, 2); i > 0; --i) {
+                MonsterAction* row = standin::addMonsterAction(monsterTemplate(id));
+                row->switchOnFlag = 1;
+                row->switchOnId = m.between(1, 3);
+                row->switchOffId = m.between(13, 24);
+                row->skillId = m.between(1, 30);
+                row->rating = m.between(1, 5);
+            }
+        }
+        // A skill that the first draw left alone.
+        std::vector<int32_t> free;
+        for (int32_t id = 1; id <= 175; ++id)
+            if (id != leapSkill_ && std::find(skills_.begin(), skills_.end(), id) == skills_.end()) free.push_back(id);
+        stealSkill_ = m.pick(free);
+        SkillRecord* steal = skillRecord(stealSkill_);
+        const int32_t stealAttribute = m.percent(50) ? 1 : 3;
+        mark(steal->attributeSet, stealAttribute);
+        if (m.percent(40)) mark(steal->attributeSet, m.pick(std::vector<int32_t>{14, 57}));
+        steal->scope = kScopeOneEnemy;
+        static const std::array<std::array<bool, 3>, 4> takes = {
+            {{false, true, false}, {true, true, false}, {true, false, false}, {false, false, true}}};
+        const std::array<bool, 3>& kinds = takes[static_cast<size_t>(game_ % 4)];
+        int32_t* rates = attributeRecord(stealAttribute)->rates;
+        for (size_t kind = 0; kind < kinds.size(); ++kind) rates[kind] = kinds[kind] ? m.between(40, 100) : 0;
+        taggedSkills_ = {stealSkill_};
+        for (int32_t id : skills_)
+            for (int32_t scaling : {14, 15, 57})
+                if (arrayPeek<uint8_t>(skillRecord(id)->attributeSet, scaling) != 0) taggedSkills_.push_back(id);
+        for (int32_t id : gear_) {
+            ItemRecord* item = itemRecord(id);
+            if (m.percent(25)) mark(item->conditionSet, kScalingCondition);
+            if (item->type == kItemWeapon && item->conditionMode == 0 && m.percent(30)) {
+                item->conditionMode = m.between(1, 2);
+                item->conditionChance = m.between(1, 100);
+            }
+        }
+    }
+
+    // From the second draw, before a coherent game's drawn action: now and
+    // then a hero uses the steal skill (mostly at the first monster, so that
+    // its rows run out) or a skill with a scaling attribute.
+    void moreAction() {
+        Draw& m = more_;
+        if (!m.percent(60)) return;
+        Hero* hero = partyMember(m.below(4));
+        if (hero == nullptr) return;
+        Battler& battler = hero->battler;
+        BattleAction& a = *battler.action;
+        a.kind = kActionSkill;
+        a.skillId = m.percent(70) ? stealSkill_ : m.pick(taggedSkills_);
+        a.targetType = kTargetOneMonster;
+        a.targetIndex = m.percent(60) ? 0 : m.below(std::max(monsterPartyCount(), 1));
+        battler.hp = std::max(battler.hp, 1);
+        w().battleScene->actingHeroId = battler.id;
+        onDoBattlerAction(&battler, true);
+        check("onDoBattlerAction");
+        onBattlerActionDone(&battler, m.percent(85));
     }
 
     // Tagged attributes and conditions, gear that carries them, a leap skill,
@@ -548,6 +621,7 @@ protected:
                 list.listActive = static_cast<uint8_t>(slots.listActive == 0 || d.percent(10));
                 slots.selectedEntry = d.percent(40) ? 0 : d.percent(90) ? d.between(0, 4) : d.integer();
                 list.selectedEntry = d.between(-1, list.entryCount);
+                wearHighlighted(slots.listActive == 0 ? slots.selectedEntry : -1, list.heroId);
                 standin::holdLogicalKey(d.percent(80) ? 7 : d.below(11), d.percent(50));
             }
             standin::engineFrame(scene);
@@ -555,6 +629,16 @@ protected:
             check("menu visit");
             if (HasFatalFailure()) return;
         }
+    }
+
+    // In the item list the engine wears the highlighted item (second draw).
+    void wearHighlighted(int32_t slot, int32_t heroId) {
+        if (slot < 0 || slot >= 5 || heroId < 1 || heroId > 12 || !more_.percent(70)) return;
+        std::vector<int32_t> fitting;
+        for (int32_t id : gear_)
+            if (itemRecord(id)->type == slot + 1) fitting.push_back(id);
+        Hero* hero = standin::heroRecord(heroId);
+        if (hero != nullptr && !fitting.empty()) hero->equipment[slot] = static_cast<int16_t>(more_.pick(fitting));
     }
 
     void change(Draw& d) {
@@ -576,6 +660,7 @@ protected:
 
     void playGame(int game, Draw& d) {
         coherent_ = game >= kFirstCoherentGame;
+        game_ = game;
         writeRandomConfiguration(d);
         char module[] = "Veskar";
         onStartup(module);
@@ -599,7 +684,10 @@ protected:
                 }
             } else if (kind < 65 || (kind < 85 && coherent_ && d.percent(60))) {
                 // A coherent game acts more and comments less.
-                action(d);
+                // The added action comes first, so that the drawn one is the
+                // last action, whose hits the frames after it see.
+                if (coherent_) moreAction();
+                if (!HasFatalFailure()) action(d);
             } else if (kind < 85) {
                 comment(d);
             } else if (kind < 96) {
@@ -632,6 +720,11 @@ protected:
     std::vector<int32_t> gear_;
     bool coherent_ = false;
     int32_t leapSkill_ = 0;
+    // A coherent game's second draw and what it adds.
+    Draw more_{0};
+    int32_t game_ = 0;
+    int32_t stealSkill_ = 0;
+    std::vector<int32_t> taggedSkills_;
 };
 
 }  // namespace
@@ -660,7 +753,9 @@ TEST_F(RandomGames, NoGameFaultsTheEngineOrHangs) {
     const int games = gamesText != nullptr ? std::atoi(gamesText) : kGames;
     for (int game = 0; game < games && !HasFatalFailure(); ++game) {
         SCOPED_TRACE("game " + std::to_string(game));
-        Draw d(seeds.next());
+        const uint64_t seed = seeds.next();
+        Draw d(seed);
+        more_ = Draw(seed ^ kMoreSeed);
         TearDown();
         SetUp();
         try {
