@@ -301,20 +301,19 @@ const std::vector<ModuleEntry>& moduleEntries() {
         e.push_back(integer("morph.morphHoldTimer", [](ModuleState& m) { return m.battle.morph.morphHoldTimer; }));
         e.push_back(integer("morph.morphedMonsterSlot", [](ModuleState& m) { return m.battle.morph.morphedMonsterSlot; }));
         e.push_back(integerList("stagger.staggerGauges", [](ModuleState& m) { return listOf(m.battle.stagger.staggerGauges); }));
-        for (int32_t slot = 0; slot < 8; ++slot) {
-            const std::string arc = "launch.monsters." + std::to_string(slot) + ".";
-            e.push_back(integer(arc + "step", [slot](ModuleState& m) { return m.carried.launch.monsters[slot].step; }));
-            e.push_back(integer(arc + "phase", [slot](ModuleState& m) { return m.carried.launch.monsters[slot].phase; }));
-            e.push_back(integer(arc + "nextStepFrame",
-                                [slot](ModuleState& m) { return m.carried.launch.monsters[slot].nextStepFrame; }));
-        }
-        for (int32_t slot = 0; slot < 4; ++slot) {
-            const std::string arc = "launch.heroes." + std::to_string(slot) + ".";
-            e.push_back(integer(arc + "step", [slot](ModuleState& m) { return m.carried.launch.heroes[slot].step; }));
-            e.push_back(integer(arc + "phase", [slot](ModuleState& m) { return m.carried.launch.heroes[slot].phase; }));
-            e.push_back(integer(arc + "nextStepFrame",
-                                [slot](ModuleState& m) { return m.carried.launch.heroes[slot].nextStepFrame; }));
-        }
+        // One arc per battler slot, of the monsters and of the heroes.
+        const auto arcs = [&e](const std::string& side, int32_t slots, auto arcAt) {
+            for (int32_t slot = 0; slot < slots; ++slot) {
+                const std::string arc = "launch." + side + "." + std::to_string(slot) + ".";
+                e.push_back(integer(arc + "step", [=](ModuleState& m) { return arcAt(m, slot).step; }));
+                e.push_back(integer(arc + "phase", [=](ModuleState& m) { return arcAt(m, slot).phase; }));
+                e.push_back(integer(arc + "nextStepFrame", [=](ModuleState& m) { return arcAt(m, slot).nextStepFrame; }));
+            }
+        };
+        arcs("monsters", kMonsterSlots,
+             [](ModuleState& m, int32_t slot) -> const LaunchArc& { return m.carried.launch.monsters[slot]; });
+        arcs("heroes", kPartySlots,
+             [](ModuleState& m, int32_t slot) -> const LaunchArc& { return m.carried.launch.heroes[slot]; });
         e.push_back(integer("leap.leapActive", [](ModuleState& m) { return m.battle.leap.leapActive; }));
         e.push_back(integer("leap.leapPhase", [](ModuleState& m) { return m.battle.leap.leapPhase; }));
         e.push_back(integer("leap.leapTargetIndex", [](ModuleState& m) { return m.battle.leap.leapTargetIndex; }));
